@@ -1,0 +1,60 @@
+# Test helpers. Tests are native; the Windows executables are exercised under
+# wine64 by the same command-line tests, pointed at the x86_64 Windows build.
+find_package(GTest REQUIRED)
+include(GoogleTest)
+
+set(ZAV_WIN64_BUILD_DIR "${CMAKE_SOURCE_DIR}/build/win64" CACHE PATH
+    "Build folder of the x86_64 Windows configuration, whose programs run under wine64")
+set(ZAV_WIN32_BUILD_DIR "${CMAKE_SOURCE_DIR}/build/win32" CACHE PATH
+    "Build folder of the i686 Windows configuration, checked statically")
+find_program(ZAV_WINE64 NAMES wine64 PATHS /usr/lib/wine /usr/lib/wine64 NO_DEFAULT_PATH)
+find_program(ZAV_WINE64 NAMES wine64)
+find_program(ZAV_WINESERVER NAMES wineserver PATHS /usr/lib/wine NO_DEFAULT_PATH)
+find_program(ZAV_WINESERVER NAMES wineserver)
+set(ZAV_WINEPREFIX "${CMAKE_BINARY_DIR}/wineprefix")
+set(ZAV_WINE_ENV
+    "WINEPREFIX=${ZAV_WINEPREFIX}"
+    "WINEDEBUG=-all"
+    "WINEDLLOVERRIDES=mscoree,mshtml="
+    "ZAV_RUNNER=${ZAV_WINE64}")
+
+# zav_add_test(<name> SOURCES <files...> [LIBS <libs...>])
+# A GoogleTest executable whose cases are registered one by one.
+function(zav_add_test name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120)
+endfunction()
+
+# zav_add_cli_test(<name> SOURCES <files...> [LIBS <libs...>]
+#                  PROGRAMS <ENV_VAR> <target> [<ENV_VAR> <target> ...] [WINE])
+# A GoogleTest executable that runs built programs. Each ENV_VAR names the path of
+# one program. With WINE the cases are registered a second time (suffix ".wine")
+# against the x86_64 Windows build, run through wine64, expecting CR LF line ends.
+function(zav_add_cli_test name)
+  cmake_parse_arguments(T "WINE" "" "SOURCES;LIBS;PROGRAMS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} zav_test_support GTest::gtest GTest::gtest_main)
+  set(native_env "")
+  set(wine_env ${ZAV_WINE_ENV})
+  set(programs ${T_PROGRAMS})
+  while(programs)
+    list(POP_FRONT programs var target)
+    add_dependencies(${name} ${target})
+    list(APPEND native_env "${var}=$<TARGET_FILE:${target}>")
+    get_target_property(output_name ${target} OUTPUT_NAME)
+    if(NOT output_name)
+      set(output_name ${target})
+    endif()
+    list(APPEND wine_env "${var}=${ZAV_WIN64_BUILD_DIR}/bin/${output_name}.exe")
+  endwhile()
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120
+                       PROPERTIES ENVIRONMENT "${native_env}")
+  if(T_WINE)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120 TEST_SUFFIX ".wine"
+                         PROPERTIES ENVIRONMENT "${wine_env}"
+                                    FIXTURES_REQUIRED wine_prefix
+                                    LABELS wine)
+  endif()
+endfunction()

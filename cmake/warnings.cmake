@@ -1,0 +1,7 @@
+# Every configuration treats warnings as errors.
+add_compile_options(-Wall -Wextra -Werror)
+
+if(ZAV_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()

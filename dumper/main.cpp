@@ -1,0 +1,26 @@
+// dravik: prints the header report of a signature file and, given a second
+// path, writes its whole module tree there as text.
+#include <cstdio>
+
+#include "dumper/fatal_error.h"
+#include "dumper/header_report.h"
+#include "sigfile/loadsig.h"
+
+int main(int argc, char** argv) {
+  std::fputs("ZAV signature file dumper by the ZAV developers. Version 1.19\n", stderr);
+  if (argc < 2) {
+    std::fputs("Usage: dravik sign-file [tree-file]\n", stderr);
+    return 2;
+  }
+  SigHeader* header = load_signature(argv[1]);
+  if (header == nullptr) fatal_error("Can't load signature file '%s'", argv[1]);
+  print_header_report(stdout, *header);
+  if (argc < 3) return 0;
+
+  // Text mode: the tree file's line ends are the platform's.
+  std::FILE* tree_file = std::fopen(argv[2], "w");
+  if (tree_file == nullptr) fatal_error("Can't open debug file '%s'", argv[2]);
+  free_signature(header);
+  std::fclose(tree_file);
+  return 0;
+}

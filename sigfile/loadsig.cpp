@@ -1,0 +1,158 @@
+#include "sigfile/loadsig.h"
+
+#include <cstdint>
+#include <cstring>
+#include <limits>
+
+#include "sigfile/reader_state.h"
+#include "sigfile/sig_format.h"
+
+namespace {
+
+const char kNoMemory[] = "no memory for signature file (file pos=%lx)";
+const char kFormatError[] = "signature file format error (file pos=%lx)";
+const char kIoError[] = "file i/o error (disk full?) in signature file";
+const char kBadVersion[] = "unexpected signature file version";
+
+unsigned long current_position() { return static_cast<unsigned long>(sys_tell(g_reader.file)); }
+
+uint16_t le16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+uint32_t le32(const unsigned char* p) { return le16(p) | static_cast<uint32_t>(le16(p + 2)) << 16; }
+
+// Fills the record's header fields from the 41-byte image read from the file.
+void decode_header_image(const unsigned char (&image)[SIG_HEADER_SIZE], SigHeader* h) {
+  std::memcpy(h->magic, image + SIG_OFF_MAGIC, kSigMagicSize);
+  h->version = image[SIG_OFF_VERSION];
+  h->processor_id = image[SIG_OFF_PROCESSOR];
+  h->file_types = le32(image + SIG_OFF_FILE_TYPES);
+  h->os_types = le16(image + SIG_OFF_OS_TYPES);
+  h->app_types = le16(image + SIG_OFF_APP_TYPES);
+  h->features = le16(image + SIG_OFF_FEATURES);
+  h->old_module_count = le16(image + SIG_OFF_OLD_MODULE_COUNT);
+  h->ctype_crc = le16(image + SIG_OFF_CTYPE_CRC);
+  std::memcpy(h->ctype_name, image + SIG_OFF_CTYPE_NAME, kSigCtypeNameSize);
+  h->libname_length = image[SIG_OFF_LIBNAME_LENGTH];
+  h->alt_ctype_crc = le16(image + SIG_OFF_ALT_CTYPE_CRC);
+  h->module_count = static_cast<int32_t>(le32(image + SIG_OFF_MODULE_COUNT));
+}
+
+// Reserves the module array for `count` modules. A tree cannot hold more
+// modules than its body has room for (each takes at least three bytes), so the
+// reservation never exceeds what the body can fill, however large the count.
+int reserve_modules(int32_t count) {
+  if (count <= 0 || static_cast<uint64_t>(count) > std::numeric_limits<size_t>::max() / sizeof(SigModule))
+    return SIG_NO_MEMORY;
+  long here = sys_tell(g_reader.file);
+  long body_bytes = 0;
+  if (here >= 0 && sys_seek(g_reader.file, 0, SYS_SEEK_END) == 0) {
+    body_bytes = sys_tell(g_reader.file) - here;
+    sys_seek(g_reader.file, here, SYS_SEEK_SET);
+  }
+  constexpr long kMinModuleBytes = 3;
+  size_t slots = static_cast<size_t>(count);
+  if (body_bytes >= 0 && static_cast<uint64_t>(body_bytes / kMinModuleBytes + 1) < slots)
+    slots = static_cast<size_t>(body_bytes / kMinModuleBytes + 1);
+  auto* modules = static_cast<SigModule*>(tree_alloc(slots * sizeof(SigModule)));
+  if (modules == nullptr) return SIG_NO_MEMORY;
+  g_reader.module_cursor = modules;
+  g_reader.module_end = modules + slots;
+  return SIG_OK;
+}
+
+}  // namespace
+
+void fix_old_header(SigHeader* header, SysFile* file) {
+  if (header->version == 4) {
+    sys_seek(file, -static_cast<long>(SIG_HEADER_SIZE - kSigHeaderSizeV4), SYS_SEEK_CUR);
+  } else if (header->version == 5) {
+    sys_seek(file, -static_cast<long>(SIG_HEADER_SIZE - kSigHeaderSizeV5), SYS_SEEK_CUR);
+  } else {
+    return;
+  }
+  header->module_count = header->old_module_count;
+  header->version = kSigVersion;
+}
+
+SigHeader* read_sig_header(const char* path) {
+  g_reader.file = sys_open_read(path);
+  if (g_reader.file == nullptr) return nullptr;
+  g_reader.end_of_data = false;
+
+  auto* header = static_cast<SigHeader*>(sys_calloc(1, sizeof(SigHeader)));
+  if (header != nullptr) {
+    header->root = static_cast<SigNode*>(sys_calloc(1, sizeof(SigNode)));
+    if (header->root == nullptr) {
+      free_signature(header);
+      header = nullptr;
+    }
+  }
+  if (header == nullptr) {
+    sig_warning(kNoMemory, current_position());
+    return nullptr;
+  }
+
+  unsigned char image[SIG_HEADER_SIZE];
+  if (sys_read(g_reader.file, image, sizeof image) != sizeof image ||
+      std::memcmp(image, kSigMagic, kSigMagicSize) != 0) {
+    sig_warning(kFormatError, current_position());
+    free_signature(header);
+    return nullptr;
+  }
+  decode_header_image(image, header);
+  fix_old_header(header, g_reader.file);
+  if (header->version != kSigVersion) {
+    sig_warning(kBadVersion);
+    free_signature(header);
+    return nullptr;
+  }
+
+  size_t length = header->libname_length;
+  header->library_name = static_cast<char*>(sys_alloc(length + 1));
+  if (header->library_name == nullptr) {
+    sig_warning(kNoMemory, current_position());
+    free_signature(header);
+    return nullptr;
+  }
+  header->library_name[length] = '\0';
+  if (sys_read(g_reader.file, header->library_name, length) != length) {
+    sig_warning(kFormatError, current_position());
+    free_signature(header);
+    return nullptr;
+  }
+  return header;
+}
+
+SigHeader* load_signature(const char* path) {
+  SigHeader* header = read_sig_header(path);
+  if (header != nullptr) {
+    int status = SIG_OK;
+    arena_reset(g_reader.tree_arena);
+    arena_reset(g_reader.list_arena);
+    g_reader.libfunc_array = nullptr;
+    g_reader.libfunc_count = 0;
+    if (status == SIG_OK) status = reserve_modules(header->module_count);
+    header->tree_chain = g_reader.tree_arena.chain;
+    header->list_chain = g_reader.list_arena.chain;
+    if (status != SIG_OK) {
+      if (status == SIG_NO_MEMORY) sig_warning(kNoMemory, current_position());
+      else if (status == SIG_FORMAT) sig_warning(kFormatError, current_position());
+      else sig_warning(kIoError);
+      free_signature(header);
+      header = nullptr;
+    }
+  }
+  if (g_reader.file != nullptr) {
+    sys_close(g_reader.file);
+    g_reader.file = nullptr;
+  }
+  return header;
+}
+
+void free_signature(SigHeader* header) {
+  if (header == nullptr) return;
+  sys_free(header->root);
+  free_chain(header->tree_chain);
+  free_chain(header->list_chain);
+  sys_free(header->library_name);
+  sys_free(header);
+}

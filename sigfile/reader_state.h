@@ -1,0 +1,50 @@
+// The signature reader's process-wide state and the allocation and reporting
+// services that its units share. One load runs at a time, on one thread.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "sigfile/sig_arena.h"
+#include "sigfile/sig_tree.h"
+#include "sigfile/sys_layer.h"
+
+struct ReaderState {
+  SysFile* file = nullptr;   // the signature file, or the temporary file of an unpacked body
+  bool end_of_data = false;  // sticky: set when a read found no more data
+  SigArena tree_arena;       // module array, children, patterns, names
+  SigArena list_arena;       // libfunc arrays only
+  Libfunc* libfunc_array = nullptr;  // add_libfunc's current array
+  int32_t libfunc_count = 0;         // and its record count
+  SigModule* module_cursor = nullptr;  // next free slot of the module array
+  SigModule* module_end = nullptr;     // one past its last slot
+};
+
+extern ReaderState g_reader;
+
+// Statuses of the reader's steps.
+enum SigStatus : int {
+  SIG_OK = 0,
+  SIG_NO_MEMORY = 1,
+  SIG_FORMAT = 2,
+  SIG_IO = 3,
+};
+
+// `n` bytes from the tree arena (aligned for records unless `align` says less),
+// or null when a new block is needed and cannot be had. Not cleared.
+void* tree_alloc(size_t n, size_t align = kSigArenaAlign);
+// `n` bytes from the libfunc-list arena, or null.
+void* list_alloc(size_t n);
+// A copy of `text` in the tree arena; null for a null text or on failure.
+char* tree_strdup(const char* text);
+// The current libfunc array grown by one record (the new last record is not
+// cleared); null starts a new array. Null on memory failure. Growth happens in
+// place while the arena's block has room and by copying across a block boundary.
+Libfunc* add_libfunc(Libfunc* array);
+
+// Reports a reader fault: request 19, level 2 (Warning) of msg_hook.
+void sig_warning(const char* format, ...)
+#if defined(__GNUC__)
+    __attribute__((format(printf, 1, 2)))
+#endif
+    ;

@@ -1,0 +1,38 @@
+// The system layer of dravik: thin wrappers of the C library's files, heap and
+// process exit. Every file and memory operation of the signature reader, and the
+// demangler's memory, goes through these calls.
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+
+using SysFile = std::FILE;
+
+// Origins for sys_seek.
+enum SysSeekOrigin { SYS_SEEK_SET = SEEK_SET, SYS_SEEK_CUR = SEEK_CUR, SYS_SEEK_END = SEEK_END };
+
+// Opens `path` for binary reading, letting other processes open it too.
+// Returns null on failure (also for a folder).
+SysFile* sys_open_read(const char* path);
+// Reads up to `count` bytes; returns the number read (0 at the end or on error).
+size_t sys_read(SysFile* file, void* buffer, size_t count);
+// Writes `count` bytes; returns the number written.
+size_t sys_write(SysFile* file, const void* buffer, size_t count);
+// Moves the position; returns 0 on success.
+int sys_seek(SysFile* file, long offset, SysSeekOrigin origin);
+// The current position, or -1 on error.
+long sys_tell(SysFile* file);
+void sys_close(SysFile* file);
+// An anonymous binary temporary file, readable and writable, that the system
+// removes when it is closed; null on failure. On Windows it lies in the user's
+// temporary folder (not the drive's root, where ordinary users may not write).
+SysFile* sys_tmpfile();
+
+// Uninitialised memory, or null.
+void* sys_alloc(size_t size);
+// `count` times `size` zero-filled bytes, or null (also when the product overflows).
+void* sys_calloc(size_t count, size_t size);
+// Releases memory from sys_alloc or sys_calloc; null is accepted.
+void sys_free(void* pointer);
+// Ends the process with `code`, flushing and closing open streams.
+[[noreturn]] void sys_exit(int code);
