@@ -1,0 +1,59 @@
+// Builds signature file images byte by byte for tests of the header reader and
+// the report: a header of any version, the library name and a raw body.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace zav::test {
+
+struct SigImage {
+  std::string magic = "ZAVSGN";
+  uint8_t version = 6;
+  uint8_t processor = 0;
+  uint32_t file_types = 0x800;
+  uint16_t os_types = 0x2;
+  uint16_t app_types = 0x104;
+  uint16_t features = 0;
+  uint16_t old_module_count = 0;
+  uint16_t ctype_crc = 0;
+  std::string ctype_name;  // up to 12 bytes, NUL-padded
+  uint16_t alt_ctype_crc = 0;
+  uint32_t module_count = 1;
+  std::string library_name = "Test library";
+  // The smallest valid body: a root leaf with one module holding "_f".
+  std::string body = std::string("\x00\x00\x00\x00\x10\x00_f\x00", 9);
+
+  // The file's bytes: a header as long as the version has it, then the name and body.
+  std::string bytes() const {
+    std::string out = magic.substr(0, 6);
+    out.resize(6, '\0');
+    out += static_cast<char>(version);
+    out += static_cast<char>(processor);
+    put32(out, file_types);
+    put16(out, os_types);
+    put16(out, app_types);
+    put16(out, features);
+    put16(out, old_module_count);
+    put16(out, ctype_crc);
+    std::string ctype = ctype_name.substr(0, 12);
+    ctype.resize(12, '\0');
+    out += ctype;
+    out += static_cast<char>(library_name.size());
+    if (version >= 5) put16(out, alt_ctype_crc);
+    if (version >= 6) put32(out, module_count);
+    return out + library_name + body;
+  }
+
+ private:
+  static void put16(std::string& out, uint32_t v) {
+    out += static_cast<char>(v & 0xFF);
+    out += static_cast<char>(v >> 8 & 0xFF);
+  }
+  static void put32(std::string& out, uint32_t v) {
+    put16(out, v & 0xFFFF);
+    put16(out, v >> 16);
+  }
+};
+
+}  // namespace zav::test

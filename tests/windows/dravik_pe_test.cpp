@@ -1,0 +1,19 @@
+// Static checks of the shipping build's dravik.exe: a 32-bit Intel console
+// program that needs nothing but system DLLs.
+#include <gtest/gtest.h>
+
+#include "pe_image.h"
+
+namespace {
+
+TEST(DravikPe, IsAnI386ConsoleExecutableImportingOnlySystemDlls) {
+  zav::test::PeImage img = zav::test::read_pe_image(ZAV_WIN32_BIN "/dravik.exe");
+  EXPECT_EQ(img.machine, 0x14C);
+  EXPECT_FALSE(img.pe32_plus);
+  EXPECT_FALSE(img.is_dll());
+  EXPECT_EQ(img.subsystem, 3) << "not a console program";
+  ASSERT_FALSE(img.imports.empty());
+  for (const zav::test::PeImport& imp : img.imports) EXPECT_TRUE(zav::test::is_system_dll(imp.dll)) << imp.dll;
+}
+
+}  // namespace
