@@ -1,0 +1,6 @@
+// Entry of the Microsoft scheme decoder. Until the decoder is written every
+// name of this scheme is reported invalid.
+#include "demangle/framework.h"
+#include "demangle/schemes.h"
+
+DName ms_demangle() { dm_fail(DM_ERR_INVALID); }
