@@ -1,13 +1,17 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds all four configurations and runs every test:
-# native release, the sanitizer build, and the x86_64 Windows programs under wine64.
+# Installs what is missing, builds every configuration and runs every test:
+# native release, the sanitizer build, the x86_64 Windows programs under wine64
+# (registered in the native release build), the static checks of the i686
+# build, and short deterministic runs of every fuzz target.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/setup.sh
-for preset in win32 win64 release asan; do
+# The Windows builds come first: the native tests run and inspect their programs.
+for preset in win32 win64 release asan fuzz; do
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset"
 done
 ctest --preset release
 ctest --preset asan
+ctest --preset fuzz
