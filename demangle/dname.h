@@ -98,6 +98,9 @@ class DName {
   DName& append(char c);
   DName& append(const char* text);
   DName& append(const DName& other);
+  // Appends `len` characters at `text` as one piece that refers to them;
+  // on an empty name this is assign(text, len).
+  DName& append(const char* text, int32_t len);
   DName& operator+=(char c) { return append(c); }
   DName& operator+=(const char* text) { return append(text); }
   DName& operator+=(const DName& other) { return append(other); }

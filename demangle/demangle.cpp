@@ -1,0 +1,136 @@
+// The demangle entry: argument checks, the "j_" and "__imp_" prefixes,
+// classify mode, the number suffix, scheme detection and dispatch, the
+// prefixes of the output, rendering, and the clean-up that leaves the input
+// as it came.
+#include "demangle/demangle.h"
+
+#include <cstring>
+
+#include "demangle/demangle_state.h"
+#include "demangle/dname.h"
+#include "demangle/schemes.h"
+#include "demangle/scheme_detect.h"
+#include "demangle/stdcall_name.h"
+
+namespace {
+
+constexpr char kJumpPrefix[] = "j_";
+constexpr char kImportPrefix[] = "__imp_";
+constexpr char kImportText[] = "__declspec(dllimport) ";
+
+enum class Decoder { Microsoft, Stdcall, Borland, Watcom, GnuStyle };
+
+// The decoder for the name at `name`, where it starts reading, and the scheme
+// value, or an error result (-6, -7) in `scheme`.
+struct Dispatch {
+  Decoder decoder;
+  char* start;
+  int32_t scheme;
+  StdcallTail tail;
+};
+
+// Checks a scheme found by its leading characters against the request.
+int32_t requested_or_error(uint32_t found, uint32_t requested) {
+  return requested == 0 || requested == found ? static_cast<int32_t>(found) : DM_ERR_WRONG_SCHEME;
+}
+
+Dispatch choose_decoder(char* name, uint32_t requested) {
+  Dispatch d{Decoder::GnuStyle, name, 0, StdcallTail{}};
+  if (name[0] == '?') {
+    d = {Decoder::Microsoft, name + 1, requested_or_error(DM_SCHEME_MS, requested), d.tail};
+  } else if (name[0] == '_' && read_stdcall_tail(name + 1, d.tail)) {
+    d.decoder = Decoder::Stdcall;
+    d.scheme = requested_or_error(DM_SCHEME_MS, requested);
+  } else if (name[0] == '@') {
+    d = {Decoder::Borland, name + 1, requested_or_error(DM_SCHEME_BORLAND, requested), d.tail};
+  } else if ((name[0] == 'T' || name[0] == 'W') && name[1] == '?') {
+    d = {Decoder::Watcom, name + 2, requested_or_error(DM_SCHEME_WATCOM, requested), d.tail};
+  } else {
+    // Every GNU-style name is decoded in the first variant unless the second
+    // is asked for, and the second only for names that pass its test.
+    uint32_t found = gnu_style_test(name);
+    if (found == 0) {
+      d.scheme = DM_ERR_NOT_MANGLED;
+    } else if (requested == 0) {
+      d.scheme = static_cast<int32_t>(DM_SCHEME_GNU);
+    } else if (requested >= DM_SCHEME_GNU && requested <= found) {
+      d.scheme = static_cast<int32_t>(requested);
+    } else {
+      d.scheme = DM_ERR_WRONG_SCHEME;
+    }
+  }
+  return d;
+}
+
+// The "_" of a trailing "_N" or "_NN" in a name of 6 characters or more, or
+// null.
+char* number_suffix(char* name) {
+  size_t length = std::strlen(name);
+  if (length < 6) return nullptr;
+  char* end = name + length;
+  auto is_digit = [](char c) { return c >= '0' && c <= '9'; };
+  if (!is_digit(end[-1])) return nullptr;
+  if (end[-2] == '_') return end - 2;
+  if (is_digit(end[-2]) && end[-3] == '_') return end - 3;
+  return nullptr;
+}
+
+DName run_decoder(const Dispatch& d, int64_t text_room) {
+  switch (d.decoder) {
+    case Decoder::Microsoft: return ms_demangle();
+    case Decoder::Stdcall: return stdcall_name(d.tail, text_room);
+    case Decoder::Borland: return borland_name();
+    case Decoder::Watcom: return watcom_name();
+    case Decoder::GnuStyle: return gnu_name();
+  }
+  dm_fail(DM_ERR_INTERNAL);  // every Decoder is handled above
+}
+
+}  // namespace
+
+extern "C" int32_t demangle(char* out, int32_t outsize, char* name, uint32_t flags) {
+  if (name == nullptr) return DM_ERR_ARGS;
+
+  char* rest = name;
+  bool jump_skipped = false;
+  if ((flags & (DMF_SKIP_J | DMF_KEEP_J)) != 0 && std::strncmp(rest, kJumpPrefix, 2) == 0) {
+    rest += 2;
+    jump_skipped = (flags & DMF_KEEP_J) != 0;
+  }
+  bool import = std::strncmp(rest, kImportPrefix, 6) == 0;
+  if (import) rest += 6;
+
+  if (outsize == 0) return static_cast<int32_t>(classify_name(rest));
+  if (outsize == 1) return DM_ERR_ARGS;
+
+  // Nothing is cut or allocated before the scheme is settled.
+  Dispatch dispatch = choose_decoder(rest, flags & DM_SCHEME_MASK);
+  if (dispatch.scheme < 0) return dispatch.scheme;
+
+  // The characters the output can take; a negative size can take none.
+  int64_t text_room = out == nullptr ? kStdcallTextNotWanted : outsize < 0 ? 0 : int64_t{outsize} - 1;
+
+  DemangleCall call(rest, flags);
+  DemangleState& state = dm_state();
+  bool trailing = false;
+  int32_t failure = dm_try([&] {
+    char* suffix = (flags & DMF_STRIP_NUMBER_SUFFIX) != 0 ? number_suffix(rest) : nullptr;
+    if (suffix != nullptr) cut_input(suffix);
+    state.result = static_cast<uint32_t>(dispatch.scheme);
+    state.cursor = dispatch.start;
+
+    DName text = run_decoder(dispatch, text_room);
+    if (text.isEmpty()) dm_fail(DM_ERR_INVALID);
+    bool left_over = !state.at_end();
+    trailing = left_over && (flags & DMF_NAME_ONLY) == 0 && (state.result & DMI_INCOMPLETE) == 0;
+    if (trailing || out == nullptr) return;
+    if (import && (flags & DMF_NO_DLLIMPORT) == 0) text = prefix_text(kImportText, text);
+    bool both_j_bits = (flags & DMF_SKIP_J) != 0 && (flags & DMF_KEEP_J) != 0;
+    if (jump_skipped && !(both_j_bits && left_over)) text = prefix_text(kJumpPrefix, text);
+    text.render(out, outsize < 0 ? 0 : outsize - 1);
+  });
+  if (failure != 0) return failure;
+  if (trailing) return DM_ERR_TRAILING;
+  // Success is never negative, whatever bits a decoder set.
+  return static_cast<int32_t>(state.result & ~0x80000000u);
+}

@@ -1,0 +1,100 @@
+#include "demangle/input_reader.h"
+
+#include <cstring>
+#include <limits>
+
+#include "demangle/demangle.h"
+#include "demangle/demangle_state.h"
+#include "demangle/name_text.h"
+
+namespace {
+
+enum CharClass { CC_IDENT, CC_DOLLAR, CC_DOT, CC_AT, CC_PERCENT, CC_END, CC_OTHER };
+enum IdentAction { PART, ENDS, INVALID, SOFT };
+
+// What each class of character does to an identifier, per IdentifierMode.
+constexpr IdentAction kIdentActions[][4] = {
+    //             MS       WATCOM   BORLAND  BORLAND_PERCENT
+    /* CC_IDENT */ {PART, PART, PART, PART},
+    /* CC_DOLLAR */ {PART, ENDS, ENDS, ENDS},
+    /* CC_DOT */ {INVALID, PART, SOFT, SOFT},
+    /* CC_AT */ {ENDS, INVALID, ENDS, ENDS},
+    /* CC_PERCENT */ {INVALID, INVALID, SOFT, ENDS},
+    /* CC_END */ {INVALID, INVALID, ENDS, ENDS},
+    /* CC_OTHER */ {INVALID, INVALID, SOFT, SOFT},
+};
+
+CharClass char_class(char c) {
+  if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_') return CC_IDENT;
+  switch (c) {
+    case '$': return CC_DOLLAR;
+    case '.': return CC_DOT;
+    case '@': return CC_AT;
+    case '%': return CC_PERCENT;
+    case '\0': return CC_END;
+    default: return CC_OTHER;
+  }
+}
+
+int32_t run_length(const char* first, const char* last) {
+  if (last - first > std::numeric_limits<int32_t>::max()) dm_fail(DM_ERR_INTERNAL);
+  return static_cast<int32_t>(last - first);
+}
+
+}  // namespace
+
+DName read_identifier(IdentifierMode mode) {
+  DemangleState& state = dm_state();
+  if (state.at_end()) {
+    if (mode == IDENT_MS || mode == IDENT_WATCOM) dm_fail(DM_ERR_INVALID);
+    state.soft_errors = 1;
+    return DName();
+  }
+  // Within the input, so the loop stops at its terminator at the latest.
+  const char* start = state.cursor;
+  for (;;) {
+    char c = *state.cursor++;
+    switch (kIdentActions[char_class(c)][mode]) {
+      case PART:
+        break;
+      case ENDS: {
+        DName identifier;
+        const char* last = state.cursor - 1;
+        if (last != start) identifier.assign(start, run_length(start, last));
+        return identifier;
+      }
+      case INVALID:
+        dm_fail(DM_ERR_INVALID);
+      case SOFT:
+        state.soft_errors = 1;
+        return DName();
+    }
+  }
+}
+
+void take_chars(DName& name, uint32_t n) {
+  DemangleState& state = dm_state();
+  if (state.cursor > state.input_end) state.cursor = state.input_end;  // one past the terminator
+  const char* first = state.cursor;
+  uint32_t left = 0;  // characters left, counted only as far as needed
+  if (n == 0) {
+    left = static_cast<uint32_t>(std::strlen(first));
+  } else {
+    while (left < n && first[left] != '\0') ++left;
+  }
+  if (n == 0 || left < n) {
+    if (state.soft_errors == 0) dm_fail(DM_ERR_INVALID);
+    state.soft_errors = 1;
+    state.cursor += left;
+    return;
+  }
+  name.append(first, run_length(first, first + n));
+  state.cursor += n;
+}
+
+DName take_chars_marked(uint32_t n) {
+  DName name;
+  take_chars(name, n);
+  if (dm_state().soft_errors > 0) truncation_mark(name);
+  return name;
+}

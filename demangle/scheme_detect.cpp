@@ -1,0 +1,64 @@
+#include "demangle/scheme_detect.h"
+
+#include "demangle/demangle.h"
+
+namespace {
+
+bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+}  // namespace
+
+// tail := (letter | "_") (letter | digit | "_")* "@" ("0" | nonzero-digit digit*)
+bool read_stdcall_tail(char* tail, StdcallTail& out) {
+  char* p = tail;
+  if (!is_letter(*p) && *p != '_') return false;
+  while (is_letter(*p) || is_digit(*p) || *p == '_') ++p;
+  if (*p != '@') return false;
+  char* at = p++;
+  if (!is_digit(*p) || (*p == '0' && p[1] != '\0')) return false;
+  // Only the value divided by 4 is kept, saturated; divisibility by 4
+  // follows from the remainder, tracked exactly.
+  constexpr uint64_t kSaturated = uint64_t{UINT32_MAX} * 4;
+  uint64_t value = 0;
+  unsigned remainder = 0;
+  for (; is_digit(*p); ++p) {
+    unsigned digit = static_cast<unsigned>(*p - '0');
+    remainder = (remainder * 10 + digit) % 4;
+    value = value >= kSaturated ? kSaturated : value * 10 + digit;
+  }
+  if (*p != '\0' || remainder != 0) return false;
+  out.at = at;
+  out.words = static_cast<uint32_t>((value < kSaturated ? value : kSaturated) / 4);
+  return true;
+}
+
+uint32_t gnu_style_test(const char* name) {
+  if (!is_letter(*name) && !is_digit(*name) && *name != '_') return 0;
+  bool double_underscore = false;
+  for (const char* p = name; *p != '\0'; ++p) {
+    if (*p == '$' || *p == '.') return DM_SCHEME_GNU;
+    if (p[0] == '_' && p[1] == '_') double_underscore = true;
+  }
+  return double_underscore ? DM_SCHEME_GNU_ALT : 0;
+}
+
+uint32_t classify_name(char* name) {
+  StdcallTail tail;
+  switch (name[0]) {
+    case '?':
+      return DM_SCHEME_MS;
+    case '@':
+      return DM_SCHEME_BORLAND;
+    case 'T':
+    case 'W':
+      if (name[1] == '?') return DM_SCHEME_WATCOM;
+      break;
+    case '_':
+      if (read_stdcall_tail(name + 1, tail)) return DM_SCHEME_MS;
+      break;
+    default:
+      break;
+  }
+  return gnu_style_test(name);
+}
