@@ -1,6 +1,58 @@
-// Entry of the Microsoft scheme decoder. Until the decoder is written every
-// name of this scheme is reported invalid.
-#include "demangle/framework.h"
+// Entry of the Microsoft scheme and the decorated name.
+#include "demangle/ms/ms_decoders.h"
+#include "demangle/ms/ms_reader.h"
 #include "demangle/schemes.h"
 
-DName ms_demangle() { dm_fail(DM_ERR_INVALID); }
+// symbol ::= "$" template            a template name alone (after the "?")
+//          | "@?" name               the "?@?" form
+//          | name
+DName ms_demangle() {
+  MsNesting::reset();
+  DemangleState& state = dm_state();
+  DNameList10 names;
+  DNameList10 args;
+  list_init10(names);
+  list_init10(args);
+  state.names = &names;
+  state.args = &args;
+  state.template_args = nullptr;
+
+  // The tables live in this frame: every reference to them ends before the
+  // decoder returns, and the result holds only copies of their names.
+  if (ms_peek() == '$') {
+    ms_take();
+    state.result |= DMI_MARK_26;
+    return ms_template_name();
+  }
+  if (ms_peek() == '@') {
+    ms_take();
+    ms_expect('?');
+    state.result |= DMI_MARK_27;
+  }
+  return ms_decorated_name();
+}
+
+DName ms_decorated_name() {
+  MsNesting nesting;
+  DemangleState& state = dm_state();
+  DName name;
+  if (ms_peek() == '?') {
+    ms_take();
+    name = ms_operator_name();
+  } else {
+    name = ms_name_fragment();
+  }
+
+  const bool conversion = name.has_flag(DNAME_FLAG_2);
+  if (ms_peek() != '@') {
+    const DName scope = ms_scope(false);
+    if (!scope.isEmpty()) {
+      scope_join(name, scope);
+      if (conversion) name.set_flag(DNAME_FLAG_2);
+    }
+  }
+
+  if (name.isEmpty() || (!conversion && state.has_flag(DMF_NAME_ONLY))) return name;
+  if (!state.at_end()) ms_expect('@');
+  return ms_encoding(name);
+}

@@ -1,0 +1,32 @@
+// Calling conventions.
+//
+//   convention ::= "A".."K"   (pairs: the second letter adds "__saveregs ")
+#include "demangle/ms/ms_decoders.h"
+#include "demangle/ms/ms_reader.h"
+#include "demangle/ms/ms_tables.h"
+
+namespace {
+// The kind of a far global function ("Z") with the symbol's marker bit: its
+// convention "A" is an interrupt handler's.
+constexpr uint32_t kFarGlobalFunction = 0xA001;
+}  // namespace
+
+DName ms_calling_convention(uint32_t kind, bool print) {
+  const char c = ms_take();
+  const MsConvention* convention = ms_convention(c);
+  if (convention == nullptr) dm_fail(DM_ERR_INVALID);
+  if (kind == kFarGlobalFunction && c == 'A') convention = &kMsInterruptConvention;
+
+  DemangleState& state = dm_state();
+  if (kind != 0) {
+    state.set_info(DMI_CONVENTION, convention->info);
+    if (convention->saveregs) state.result |= DMI_SAVEREGS;
+  }
+
+  DName text;
+  if (print) {
+    if (convention->keyword >= 0) text = convention_keyword(convention->keyword);
+    if (convention->saveregs) text += convention_keyword(KW_SAVEREGS);
+  }
+  return text;
+}

@@ -1,0 +1,196 @@
+// The symbol encoding after the qualified name: kind, storage, thunk data,
+// this-qualifier, convention, return type, arguments and exception
+// specification of a function, or the type of a variable.
+//
+//   encoding ::= "_"? kind-letter function          (based with "_")
+//              | "$" ("0".."5") function              vtordisp thunks
+//              | "$A" declared-type modifier          local static destructor helper
+//              | "$B" number "A" convention?          vcall thunk
+//              | "$C" | "$D"                          template static data member helpers
+//              | ("0".."4") declared-type modifier    variables
+//              | "5" number                           guard variable
+//              | ("6" | "7") vtable-suffix            virtual function and base tables
+//              | "8"                                  a descriptor known by its name
+//   function ::= based? thunk-numbers? this-modifier? convention return-type
+//                argument-list throw-spec
+#include "demangle/ms/ms_decoders.h"
+#include "demangle/ms/ms_reader.h"
+#include "demangle/ms/ms_tables.h"
+
+namespace {
+
+// kind ::= "_"? letter | "_"? "$" code | digit
+// An "_" marks a based function; a digit replaces it.
+uint16_t read_kind() {
+  uint16_t kind = 0;
+  char c = ms_take();
+  if (c == '_') {
+    kind = MS_KIND_BASED;
+    c = ms_take();
+  }
+  const MsKindCode code = c == '$' ? ms_dollar_kind_code(ms_take()) : ms_kind_code(c);
+  if (!code.valid) dm_fail(DM_ERR_INVALID);
+  return c >= '0' && c <= '9' ? code.kind : static_cast<uint16_t>(kind | code.kind);
+}
+
+bool omit_symbol_based() { return dm_state().has_flag(DMF_OMIT_SYMBOL_BASED); }
+bool print_symbol_convention() { return !dm_state().has_flag(DMF_OMIT_SYMBOL_CONVENTION); }
+
+// A variable: its type around the declarator, then its own qualifiers.
+DName variable(const DName& declarator) {
+  DName* holder = arena_new<DName>();
+  const DName type = ms_declared_type(holder);
+  *holder = ms_modifiers(DName(), '\0', DName(), false);
+  space_if_nonempty(*holder);
+  *holder += declarator;
+  return type;
+}
+
+// "$B": "{" number ",{flat}}" "A" convention?
+DName vcall_thunk(const DName& name, uint16_t kind) {
+  DName text = name;
+  if (kind & MS_KIND_BASED) {
+    const DName based = ms_based();
+    // The based part takes the place of the name here; where else it would
+    // belong is not settled, and such names do not occur in practice.
+    if (!omit_symbol_based()) text = ' ' + based;
+  }
+  text += '{';
+  text += ms_number();
+  text += ",{flat}}";
+  ms_expect('A');
+  if (!dm_state().at_end()) text = ms_calling_convention(1, print_symbol_convention()) + text;
+  return ' ' + text;
+}
+
+// A function's declaration around `name`.
+DName function(const DName& name, uint16_t kind) {
+  DemangleState& state = dm_state();
+  DName text;
+  if (kind & MS_KIND_BASED) {
+    const DName based = ms_based();
+    if (!omit_symbol_based()) text = ' ' + based;
+  }
+
+  DName vtordisp_offset;
+  DName adjustment;
+  DName this_qualifier;
+  const uint16_t member_kind = kind & 0x0700;
+  if (kind & MS_KIND_MEMBER) {
+    if (kind & MS_KIND_THUNK) {
+      if (member_kind == 0x0500) vtordisp_offset = ms_number();
+      adjustment = ms_number();
+    }
+    if (member_kind != MS_KIND_STATIC) {
+      const DName qualifier = ms_modifiers(DName(), '\0', DName(), true);
+      if (!state.has_flag(DMF_NO_POSTFIX_CV)) this_qualifier = qualifier;
+    }
+  }
+
+  // The convention goes in front of the based part.
+  const bool based_part = !text.isEmpty();
+  text = ms_calling_convention(kind | 1, print_symbol_convention()) + text;
+  if (!name.isEmpty()) {
+    if (state.has_flag(DMF_NAME_ONLY)) {
+      text = name;
+    } else {
+      if (based_part) space_if_nonempty(text);
+      text += name;
+    }
+  }
+
+  DName* holder = nullptr;
+  DName return_type;
+  if (name.has_flag(DNAME_FLAG_2)) {
+    // A conversion operator: its return type is its name's target type.
+    space_if_nonempty(text);
+    text += ms_return_type(nullptr);
+    if (state.has_flag(DMF_NAME_ONLY)) return text;
+  } else {
+    holder = arena_new<DName>();
+    return_type = ms_return_type(holder);
+  }
+
+  if ((kind & (MS_KIND_MEMBER | MS_KIND_THUNK)) == (MS_KIND_MEMBER | MS_KIND_THUNK)) {
+    state.result |= DMI_SPECIAL;
+    if ((kind & 0x0F00) == 0x0D00) {
+      text += "`vtordisp{";
+      text += vtordisp_offset;
+      list_separator(text);
+    } else {
+      text += "`adjustor{";
+    }
+    text += adjustment;
+    text += "}' ";
+  }
+
+  text += '(';
+  text += ms_argument_list(true);
+  text += ')';
+  if ((kind & 0x0F00) != 0x0A00) text += this_qualifier;
+  const DName throw_spec = ms_throw_spec();
+  if (!state.has_flag(DMF_NO_THROW)) text += throw_spec;
+
+  if (holder == nullptr || state.has_flag(DMF_NO_RETURN_TYPE)) return text;
+  *holder = text;
+  return return_type;
+}
+
+// "static ", "virtual ", the access and "[thunk]:", by the kind.
+DName with_prefixes(DName text, uint16_t kind) {
+  DemangleState& state = dm_state();
+  if ((kind & 0xE000) == 0 || (kind & 0x9800) == 0x8800) {
+    if (!(kind & MS_KIND_FUNCTION) || (kind & 0x1F00) == 0x0A00) add_static(text);
+    const uint16_t virtual_kind = kind & 0x8F00;
+    if (virtual_kind == 0x8900 || virtual_kind == 0x8C00 || virtual_kind == 0x8D00) {
+      state.result |= DMI_VIRTUAL;
+      if (!state.has_flag(DMF_NO_STATIC_VIRTUAL)) text = prefix_text("virtual ", text);
+    }
+    const MsAccess access = ms_access(kind);
+    if (access.text != nullptr) {
+      state.set_info(DMI_ACCESS, access.value);
+      if (!state.has_flag(DMF_NO_ACCESS)) text = prefix_text(access.text, text);
+    }
+  }
+  if ((kind & 0x9C00) >= 0x8C00) {
+    state.result |= DMI_THUNK;
+    text = prefix_text("[thunk]:", text);
+  }
+  return text;
+}
+
+}  // namespace
+
+DName ms_encoding(const DName& name) {
+  DemangleState& state = dm_state();
+  const uint16_t kind = read_kind();
+
+  if (!(kind & MS_KIND_FUNCTION)) {
+    switch (kind & MS_DATA_KIND_MASK) {
+      case MS_DATA_GUARD:
+        return name + '{' + ms_number() + "}'";
+      case MS_DATA_VFTABLE:
+      case MS_DATA_VBTABLE:
+        return ms_vtable_suffix(name);
+      case MS_DATA_NAME_ONLY:
+        return name;
+      default:
+        return with_prefixes(variable(name), kind);
+    }
+  }
+
+  if (kind & MS_KIND_SUPPORT) {
+    state.result |= DMI_SPECIAL;
+    switch (kind & 0x1B00) {
+      case 0x1000:
+        return with_prefixes(variable(name + "`local static destructor helper'"), kind);
+      case 0x1100:
+        return with_prefixes(name + "`template static data member constructor helper'", kind);
+      case 0x1200:
+        return with_prefixes(name + "`template static data member destructor helper'", kind);
+      default:
+        return with_prefixes(vcall_thunk(name, kind), kind);
+    }
+  }
+  return with_prefixes(function(name, kind), kind);
+}
