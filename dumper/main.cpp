@@ -4,6 +4,7 @@
 
 #include "dumper/fatal_error.h"
 #include "dumper/header_report.h"
+#include "dumper/tree_dump.h"
 #include "sigfile/loadsig.h"
 
 int main(int argc, char** argv) {
@@ -17,9 +18,10 @@ int main(int argc, char** argv) {
   print_header_report(stdout, *header);
   if (argc < 3) return 0;
 
-  // Text mode: the tree file's line ends are the platform's.
-  std::FILE* tree_file = std::fopen(argv[2], "w");
+  // Binary mode: the tree dump writes its own CR LF line ends on every platform.
+  std::FILE* tree_file = std::fopen(argv[2], "wb");
   if (tree_file == nullptr) fatal_error("Can't open debug file '%s'", argv[2]);
+  write_tree_dump(tree_file, *header->root);
   free_signature(header);
   std::fclose(tree_file);
   return 0;

@@ -6,6 +6,8 @@
 
 #include "sigfile/reader_state.h"
 #include "sigfile/sig_format.h"
+#include "sigfile/tree_reader.h"
+#include "sigfile/unpack_body.h"
 
 namespace {
 
@@ -125,12 +127,13 @@ SigHeader* read_sig_header(const char* path) {
 SigHeader* load_signature(const char* path) {
   SigHeader* header = read_sig_header(path);
   if (header != nullptr) {
-    int status = SIG_OK;
+    int status = header->features & SIG_FEATURE_COMPRESSED ? unpack_body() : SIG_OK;
     arena_reset(g_reader.tree_arena);
     arena_reset(g_reader.list_arena);
     g_reader.libfunc_array = nullptr;
     g_reader.libfunc_count = 0;
     if (status == SIG_OK) status = reserve_modules(header->module_count);
+    if (status == SIG_OK) status = read_node(header->root);
     header->tree_chain = g_reader.tree_arena.chain;
     header->list_chain = g_reader.list_arena.chain;
     if (status != SIG_OK) {

@@ -1,0 +1,50 @@
+// The tree decoder's reads from the reader's current file: single bytes,
+// big-endian words and the packed number forms of the body.
+//
+// The bytes pass through one buffer, so that taking a byte costs a compare and
+// an increment rather than a call into the C library. While decoding runs, the
+// file's position is therefore ahead of the decoder; body_input_end() moves it
+// back to the first byte not taken, which is the position the reader's messages
+// report.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+constexpr size_t kBodyInputBufferSize = 16384;
+
+struct BodyInput {
+  const uint8_t* next = nullptr;   // next byte not yet taken
+  const uint8_t* limit = nullptr;  // one past the last buffered byte
+  uint8_t buffer[kBodyInputBufferSize];
+};
+
+extern BodyInput g_body_input;
+
+// Starts taking bytes at the current file's position, with an empty buffer.
+void body_input_begin();
+// Puts the current file's position on the first byte not taken.
+void body_input_end();
+
+// Refills the buffer and takes its first byte. When no byte can be read, sets
+// the reader's sticky end-of-data flag and yields 0: a node count of 0 then
+// leads into a leaf, whose first name stops on the flag.
+uint8_t read_byte_refill();
+
+// One byte; 0 and the end-of-data flag when there is none.
+inline uint8_t read_byte() {
+  BodyInput& in = g_body_input;
+  return in.next < in.limit ? *in.next++ : read_byte_refill();
+}
+
+// word: high byte first.
+uint16_t read_be16();
+// short number: b < 0x80: b; otherwise (b & 0x7F) << 8 | next byte. 0 to 0x7FFF.
+uint16_t read_packed15();
+// long number: b < 0x80: b; b < 0xC0: (b & 0x3F) << 8 | byte;
+// b < 0xE0: (b & 0x1F) << 24 | byte << 16 | word; otherwise word << 16 | word
+// (the low five bits of b are ignored).
+uint32_t read_packed32();
+// Up to `count` bytes into `into`; returns how many arrived. Fewer than
+// `count` means the data ended, and the end-of-data flag is then set.
+size_t read_bytes(void* into, size_t count);

@@ -1,0 +1,18 @@
+// Compression of a body into the raw DEFLATE stream of a compressed
+// signature file.
+#pragma once
+
+#include <string>
+
+enum class DeflateLayout {
+  kBest,                // one stream at the best compression
+  kStoredFixedDynamic,  // the data in three parts: stored, fixed-code and dynamic-code blocks
+};
+
+// Appends to `stream` a raw DEFLATE stream (no wrapper) of `data`. With
+// kStoredFixedDynamic the first third goes into stored blocks, the second into
+// a block with the fixed codes, the last third into a block with codes of its
+// own (the compressor sends those only where they pay, so the last third needs
+// a few hundred bytes of repetitive data). Returns false only when the
+// compressor cannot get its memory.
+bool deflate_raw(const std::string& data, DeflateLayout layout, std::string* stream);

@@ -1,0 +1,66 @@
+#include "sigfile/writer/sig_writer.h"
+
+#include "sigfile/writer/tree_encoder.h"
+
+namespace {
+
+void put16(std::string& out, uint16_t value) {
+  out += static_cast<char>(value & 0xFF);
+  out += static_cast<char>(value >> 8);
+}
+
+void put32(std::string& out, uint32_t value) {
+  put16(out, static_cast<uint16_t>(value));
+  put16(out, static_cast<uint16_t>(value >> 16));
+}
+
+bool fail(DraftError* error, std::string message) {
+  error->line = 0;
+  error->message = std::move(message);
+  return false;
+}
+
+}  // namespace
+
+std::string encode_header(const DraftHeader& header, uint8_t version) {
+  bool old = version == 4 || version == 5;
+  std::string out(kSigMagic, kSigMagicSize);
+  out += static_cast<char>(version);
+  out += static_cast<char>(header.processor_id);
+  put32(out, header.file_types);
+  put16(out, header.os_types);
+  put16(out, header.app_types);
+  put16(out, header.features);
+  put16(out, static_cast<uint16_t>(old ? header.module_count : 0));
+  put16(out, header.ctype_crc);
+  out.append(header.ctype_name, kSigCtypeNameSize);
+  out += static_cast<char>(header.library_name.size());
+  if (version != 4) put16(out, header.alt_ctype_crc);
+  if (!old) put32(out, header.module_count);
+  return out + header.library_name;
+}
+
+bool write_signature(const DraftHeader& header, const DraftTree& tree, const WriteOptions& options,
+                     std::string* file, DraftError* error) {
+  uint8_t version = options.version;
+  if (version < 4 || version > 6) return fail(error, "the version must be 4, 5 or 6");
+  if (header.library_name.size() > 0xFF) return fail(error, "the library name is longer than 255 bytes");
+  if (version != 6 && header.module_count > 0xFFFF)
+    return fail(error, "a version " + std::to_string(version) + " file holds at most 65535 modules");
+  std::string body;
+  if (!encode_tree(tree, &body, error)) return false;
+  std::string out = encode_header(header, version);
+  if (header.features & SIG_FEATURE_COMPRESSED) {
+    if (!deflate_raw(body, options.layout, &out)) return fail(error, "no memory for the compressor");
+  } else {
+    out += body;
+  }
+  if (version == 4 && (header.features & SIG_FEATURE_ALT_CTYPE)) {
+    auto seen = static_cast<uint16_t>(static_cast<uint8_t>(out[SIG_OFF_ALT_CTYPE_CRC]) |
+                                      static_cast<uint8_t>(out[SIG_OFF_ALT_CTYPE_CRC + 1]) << 8);
+    if (seen != header.alt_ctype_crc)
+      return fail(error, "a version 4 file has no alternate ctype CRC; its reader would show the bytes behind the header");
+  }
+  *file += out;
+  return true;
+}

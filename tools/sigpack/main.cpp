@@ -1,0 +1,92 @@
+// sigpack: writes a signature file from a header report and a tree dump as
+// dravik prints them, so that dumping the new file gives back both texts.
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "report_text.h"
+#include "sigfile/writer/sig_writer.h"
+#include "tree_text.h"
+
+namespace {
+
+const char kUsage[] = "Usage: sigpack REPORT TREE SIGFILE [--version 4|5|6]\n";
+
+int fail(const std::string& where, const std::string& message) {
+  std::fprintf(stderr, "sigpack: %s: %s\n", where.c_str(), message.c_str());
+  return 1;
+}
+
+std::string at_line(const char* path, size_t line) { return std::string(path) + ":" + std::to_string(line); }
+
+bool read_whole(const char* path, std::string* text) {
+  std::FILE* file = std::fopen(path, "rb");
+  if (file == nullptr) return false;
+  char piece[65536];
+  for (size_t got; (got = std::fread(piece, 1, sizeof piece, file)) != 0;) text->append(piece, got);
+  bool ok = std::ferror(file) == 0;
+  std::fclose(file);
+  return ok;
+}
+
+// Writes `bytes` to `path`; on any failure removes what was written.
+bool write_whole(const char* path, const std::string& bytes) {
+  std::FILE* file = std::fopen(path, "wb");
+  if (file == nullptr) return false;
+  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  ok = std::fclose(file) == 0 && ok;
+  if (!ok) std::remove(path);
+  return ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const char* paths[3];
+  int path_count = 0;
+  WriteOptions options;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--version") == 0 && i + 1 < argc) {
+      const char* v = argv[++i];
+      if (std::strlen(v) != 1 || v[0] < '4' || v[0] > '6') {
+        std::fputs(kUsage, stderr);
+        return 2;
+      }
+      options.version = static_cast<uint8_t>(v[0] - '0');
+    } else if (path_count < 3) {
+      paths[path_count++] = argv[i];
+    } else {
+      path_count = 4;
+    }
+  }
+  if (path_count != 3) {
+    std::fputs(kUsage, stderr);
+    return 2;
+  }
+  const char* report_path = paths[0];
+  const char* tree_path = paths[1];
+  const char* sig_path = paths[2];
+
+  std::string report_text, tree_text;
+  if (!read_whole(report_path, &report_text)) return fail(report_path, "cannot read the file");
+  if (!read_whole(tree_path, &tree_text)) return fail(tree_path, "cannot read the file");
+
+  DraftHeader header;
+  DraftTree tree;
+  TextError text_error;
+  if (!parse_header_report(report_text, &header, &text_error))
+    return fail(at_line(report_path, text_error.line), text_error.message);
+  if (!parse_tree_dump(tree_text, &tree, &text_error))
+    return fail(at_line(tree_path, text_error.line), text_error.message);
+  size_t modules = tree.module_count();
+  if (header.module_count != modules)
+    return fail(at_line(report_path, 1), "the report counts " + std::to_string(static_cast<int32_t>(header.module_count)) +
+                                             " modules, the tree holds " + std::to_string(modules));
+
+  std::string bytes;
+  DraftError error;
+  if (!write_signature(header, tree, options, &bytes, &error))
+    return fail(error.line != 0 ? at_line(tree_path, error.line) : std::string(report_path), error.message);
+  if (!write_whole(sig_path, bytes)) return fail(sig_path, "cannot write the file");
+  return 0;
+}
