@@ -1,6 +1,228 @@
-// Entry of the Borland scheme decoder. Until the decoder is written every
-// name of this scheme is reported invalid.
-#include "demangle/framework.h"
+// Entry of the Borland scheme: the whole name after its leading "@".
+//
+// name      ::= eh-prefix? scope ( special | signature )?
+//             | "$" special
+// eh-prefix ::= "_$" upper* "$@"
+// special   ::= "$b" operator signature
+//             | "$o" type "$" signature           conversion operator
+//             | "$vsf"                            virtual-destructor thunk (after a class)
+//             | "$vc" c1 "$" vcall-thunk          virtual-call thunk (no class)
+//             | "$x" ( "p" | "t" ) "$" type       type descriptor (no class)
+// signature ::= cv convention arguments ( "$" type )?
+//
+// A malformed name ends in the failure exit: the text read so far comes
+// back marked "`...'" with DMI_INCOMPLETE, unless nothing was read or the
+// name is long enough (22 characters or more) that a fault before its last
+// two characters means it is no Borland name at all (DM_ERR_INVALID).
+#include <cstring>
+
+#include "demangle/borland/borland_decoders.h"
+#include "demangle/borland/borland_tables.h"
 #include "demangle/schemes.h"
 
-DName borland_name() { dm_fail(DM_ERR_INVALID); }
+namespace {
+
+// Compilers cut names at 254 characters and end them with a hash that
+// starts with "z" here; such a name is read up to the hash.
+constexpr size_t kCutNameLength = 254;
+constexpr size_t kCutNameHash = 250;
+// Names at least this long fail outright on a fault before their last two
+// characters.
+constexpr size_t kStrictLength = 22;
+
+enum class Outcome { Finished, Failed };
+
+// A name without any lower-case letter is read in lower case, from a copy in
+// the arena that takes the place of the input for the rest of the call. The
+// copy starts with the "@" too, so that the character before the cursor is
+// always inside it.
+void read_in_lower_case(size_t length) {
+  DemangleState& state = dm_state();
+  char* copy = static_cast<char*>(arena_alloc(length + 2));
+  copy[0] = state.cursor[-1];
+  for (size_t i = 0; i <= length; ++i) {
+    char c = state.cursor[i];
+    copy[i + 1] = is_upper(c) ? static_cast<char>(c - 'A' + 'a') : c;
+  }
+  state.input = copy;
+  state.input_end = copy + length + 1;
+  state.cursor = copy + 1;
+  state.result |= DMI_MARK_27;
+}
+
+bool has_lower_case(const char* text) {
+  for (; *text != '\0'; ++text) {
+    if (is_lower(*text)) return true;
+  }
+  return false;
+}
+
+// eh-prefix ::= "_$" upper* "$@", followed by a letter, "_" or "%". Returns
+// the prefix text and leaves the cursor after the "@", or returns an empty
+// name without moving.
+DName exception_table_prefix() {
+  DemangleState& state = dm_state();
+  const char* p = state.cursor;
+  if (p[0] != '_' || p[1] != '$') return DName();
+  bool lowered = (state.result & DMI_MARK_27) != 0;
+  auto upper_case = [&](char c) { return is_upper(c) || (lowered && is_lower(c)); };
+  const char* q = p + 2;
+  while (upper_case(*q)) ++q;
+  if (q[0] != '$' || q[1] != '@' || !(is_letter(q[2]) || q[2] == '_' || q[2] == '%')) return DName();
+
+  auto original = [&](char c) { return lowered && is_lower(c) ? static_cast<char>(c - 'a' + 'A') : c; };
+  char first = original(p[2]);
+  char second = original(p[3]);
+  state.cursor = const_cast<char*>(q + 2);
+  state.result |= DMI_MARK_25;
+  if (const BorlandExceptionTable* table = borland_exception_table(first, second)) return DName(table->prefix);
+  return DName("__unk") + first + second + "__ ";
+}
+
+// signature ::= cv "q" convention arguments ( "$" type )?
+Outcome signature(DName& r) {
+  DemangleState& state = dm_state();
+  if (state.has_flag(DMF_NAME_ONLY)) return Outcome::Finished;
+  DName qualifiers = borland_cv();
+  if (state.current() != 'q') return Outcome::Failed;
+  r = borland_calling_convention(true) + r;
+  if (soft_error_set()) return Outcome::Failed;
+  if ((state.result & DMI_MARK_27) != 0 && !omit_convention(true)) r = convention_keyword(KW_PASCAL) + r;
+  r += borland_arguments(true);
+  mark_incomplete(r);
+  if (soft_error_set()) return Outcome::Failed;
+  r += qualifiers;
+  if (state.current() == '$') {
+    ++state.cursor;
+    DName result = borland_type(false);
+    if (state.has_flag(DMF_NO_RETURN_TYPE)) {
+      mark_dropped();
+    } else {
+      mark_incomplete(result);
+      space_if_nonempty(result);
+      r = result + r;
+    }
+    if (soft_error_set()) return Outcome::Failed;
+  }
+  return Outcome::Finished;
+}
+
+// special ::= "$" ( "b" | "o" | "v" | "x" ) ...   (the cursor on the "$")
+Outcome special_name(DName& r, const DName* holder) {
+  DemangleState& state = dm_state();
+  ++state.cursor;
+  char code = state.current();
+  if (code == '\0') return Outcome::Failed;
+  ++state.cursor;
+  switch (code) {
+    case 'b':
+      if (!r.isEmpty()) r += "::";
+      r += borland_operator(holder);
+      if (soft_error_set()) return Outcome::Failed;
+      return signature(r);
+
+    case 'o':
+      if (r.isEmpty()) return Outcome::Failed;
+      r += "::operator ";
+      state.set_info(DMI_NAME_KIND, DMI_KIND_CONVERSION);
+      r += borland_type(false);
+      if (soft_error_set() || state.current() != '$') return Outcome::Failed;
+      ++state.cursor;
+      return signature(r);
+
+    case 'v':
+      if (holder != nullptr) {
+        // "$vsf": the virtual-destructor thunk of the class.
+        if (state.current() != 's' || state.cursor[1] != 'f' || state.cursor[2] != '\0') return Outcome::Failed;
+        state.cursor += 2;
+        state.result |= DMI_THUNK;
+        r += "::`__vdthk__'";
+        return Outcome::Finished;
+      } else {
+        // "$vc" c1 "$": a virtual-call thunk.
+        if (state.current() != 'c' || state.cursor[1] == '\0' || state.cursor[2] != '$') return Outcome::Failed;
+        char c1 = state.cursor[1];
+        state.cursor += 3;
+        state.result |= DMI_THUNK;
+        r = borland_vcall_thunk(c1);
+        return soft_error_set() ? Outcome::Failed : Outcome::Finished;
+      }
+
+    case 'x': {
+      // "$xp$" or "$xt$" and a type: a type descriptor.
+      if (holder != nullptr) return Outcome::Failed;
+      char kind = state.current();
+      if ((kind != 'p' && kind != 't') || state.cursor[1] != '$') return Outcome::Failed;
+      state.cursor += 2;
+      if (kind == 'p') {
+        r = DName("`__DP");
+        state.result |= DMI_MARK_25;
+      } else {
+        r = DName("`__tp");
+        state.result &= ~DMI_MARK_25;
+      }
+      state.result |= DMI_MARK_26;
+      r += "dsc__'[";
+      r += borland_type(false);
+      if (soft_error_set()) return Outcome::Failed;
+      r += ']';
+      return Outcome::Finished;
+    }
+
+    default:
+      return Outcome::Failed;
+  }
+}
+
+// Everything after the optional exception-table prefix.
+Outcome read_symbol(DName& r, DName& holder_storage) {
+  DemangleState& state = dm_state();
+  DName* holder = nullptr;
+  if (state.current() != '$') {
+    holder = &holder_storage;
+    r = borland_scope(holder, ScopeMode::TopLevel);
+    if (soft_error_set()) return Outcome::Failed;
+    if (last_consumed() == '\0') return Outcome::Finished;  // a data name
+    if (state.at_end()) {
+      if (r.has_flag(DNAME_FLAG_2)) return Outcome::Finished;
+      if (last_consumed() == '$') return Outcome::Failed;
+      state.set_info(DMI_ACCESS, DMI_ACCESS_VTABLE);
+      return Outcome::Finished;
+    }
+    if (!omit_convention(true) && holder->has_flag(DNAME_FLAG_1)) r = convention_keyword(KW_THISCALL) + r;
+  }
+  if (state.current() == '$') return special_name(r, holder);
+  // The scope stops only on "$": either on it (a special code follows) or
+  // after it (the signature follows).
+  if (last_consumed() != '$') dm_fail(DM_ERR_INTERNAL);
+  return signature(r);
+}
+
+}  // namespace
+
+DName borland_name() {
+  DemangleState& state = dm_state();
+  borland_reset_call();
+  state.names = nullptr;
+
+  size_t length = std::strlen(state.cursor);
+  if (!has_lower_case(state.cursor)) read_in_lower_case(length);
+  const char* limit = nullptr;
+  if (length == kCutNameLength && state.cursor[kCutNameHash] == 'z') {
+    state.result |= DMI_INCOMPLETE;
+    cut_input(state.cursor + kCutNameHash);
+    limit = state.cursor + kCutNameHash;
+  } else if (length >= kStrictLength) {
+    limit = state.cursor + length - 2;
+  }
+
+  DName prefix = exception_table_prefix();
+  DName r;
+  DName holder;
+  if (read_symbol(r, holder) == Outcome::Failed) {
+    if ((limit != nullptr && state.cursor < limit) || r.isEmpty()) dm_fail(DM_ERR_INVALID);
+    state.result |= DMI_INCOMPLETE;
+  }
+  if ((state.result & DMI_INCOMPLETE) != 0 && state.soft_errors < 2) truncation_mark(r);
+  return prefix + r;
+}

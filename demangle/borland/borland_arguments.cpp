@@ -1,0 +1,43 @@
+// Argument lists of the Borland scheme, with their back-references.
+#include <algorithm>
+
+#include "demangle/borland/borland_decoders.h"
+
+DName borland_arguments(bool top) {
+  DemangleState& state = dm_state();
+  if (state.current() == 'v') {
+    ++state.cursor;
+    return DName("(void)");
+  }
+  DName text('(');
+  uint32_t count = 0;
+  {
+    BackReferences list;
+    for (;;) {
+      // The cv letters belong to the argument, not to the type that a later
+      // back-reference repeats.
+      DName cv = borland_cv();
+      space_if_nonempty(cv);
+      text += cv;
+      DName type;
+      bool ellipsis = false;
+      if (state.current() == 't') {
+        ++state.cursor;
+        type = list.read_reference();
+      } else {
+        ellipsis = state.current() == 'e';
+        type = borland_type(top);
+      }
+      text += type;
+      if (soft_error_set()) break;
+      list.add(type);
+      ++count;
+      // Nothing follows "..." in a list.
+      if (ellipsis || !(is_letter(state.current()) || is_digit(state.current()))) break;
+      list_separator(text);
+    }
+  }
+  if (top) state.set_info(DMI_ARGCOUNT, std::min<uint32_t>(count, 255));
+  if (!soft_error_set()) text += ')';
+  return text;
+}

@@ -1,0 +1,47 @@
+// The parts of a Borland signature before its arguments: the member
+// function's cv letters and the calling-convention codes.
+#include "demangle/borland/borland_decoders.h"
+#include "demangle/borland/borland_tables.h"
+
+DName borland_calling_convention(bool top) {
+  DemangleState& state = dm_state();
+  ++state.cursor;  // the "q" that opens the signature
+  bool omit = omit_convention(top);
+  DName text;
+  const BorlandConvention* code = nullptr;
+  while (state.current() == 'q') {
+    const BorlandConvention* entry = borland_convention(state.cursor[1]);
+    if (entry == nullptr) {
+      ++state.cursor;
+      soft_error();
+      return text;
+    }
+    state.cursor += 2;
+    if (entry->keyword == KW_SAVEREGS) {
+      if (!omit) text = convention_keyword(KW_SAVEREGS);
+      if (top) state.result |= DMI_SAVEREGS;
+    } else {
+      code = entry;  // the last code wins
+    }
+  }
+  if (code != nullptr && !omit) text = convention_keyword(code->keyword) + text;
+  if (top) state.result |= code != nullptr ? code->result_code : DMI_CONV_GIVEN_NONE;
+  return text;
+}
+
+DName borland_cv() {
+  DemangleState& state = dm_state();
+  unsigned q = 0;
+  for (;; ++state.cursor) {
+    if (state.current() == 'x') {
+      q |= CV_CONST;
+    } else if (state.current() == 'w') {
+      q |= CV_VOLATILE;
+    } else {
+      break;
+    }
+  }
+  DName text;
+  if (q != 0) cv_qualify(text, q);
+  return text;
+}

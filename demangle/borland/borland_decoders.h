@@ -1,0 +1,210 @@
+// The decoders of the Borland scheme. Each reads at the cursor of the current
+// call (dm_state()) and returns its text as a DName. A name that breaks the
+// grammar either fails the whole call with dm_fail, or, where the text read
+// so far is worth showing, raises a soft error and returns that text: the
+// soft error then unwinds, decoder by decoder, to borland_name, which keeps
+// the text marked "`...'" (DMI_INCOMPLETE) or fails with DM_ERR_INVALID.
+//
+// The soft-error count of the state has three values here:
+//   0  no error;
+//   1  the text is cut short at this point;
+//   2  the same, and the mark "`...'" already stands in the text.
+// A decoder returns at once when a callee leaves the count above 0.
+//
+// The entry, borland_name, is declared in demangle/schemes.h.
+#pragma once
+
+#include <cstddef>
+
+#include "demangle/framework.h"
+
+// ---- Qualified names and special names ----
+
+// What a qualified name is read for.
+enum class ScopeMode {
+  TopLevel,       // the symbol's own name: "::" marks a member (DMI_ACCESS 4)
+  SizedName,      // the name inside a length-prefixed type
+  TemplateValue,  // the class of a member-pointer template argument
+};
+
+// scope     ::= component ( "@" suffix? component )*
+// component ::= "@" identifier         "__linkproc__ " identifier
+//             | "%" identifier "$" template-args
+//             | identifier
+// suffix    ::= digit ( "$vs" ( "f" | "n" ) )?
+// Reads a qualified name, joined by "::". An identifier ends with "@" (more
+// follows), "$" (a signature or special code follows; the "$" is consumed)
+// or the end of the input. `holder`, when given, receives the last component
+// that ended with "@" (the class a constructor, destructor or virtual table
+// names); its DNAME_FLAG_1 is the thiscall mark. A name that ends after a
+// class component is a virtual table ("`__vtable__'[Foo]") or an adjustor
+// thunk ("Foo::{thunk}"). The result carries DNAME_FLAG_2 when a template
+// component ended the whole name.
+DName borland_scope(DName* holder, ScopeMode mode);
+
+// operator ::= code "$"   (after "$b")
+// The operator's text ("operator+"), or the class name for "ctr" and "~" and
+// the class name for "dtr" (these need a non-empty `holder`). Sets
+// DMI_NAME_KIND. Anything else is a soft error with an empty result.
+DName borland_operator(const DName* holder);
+
+// vcall-thunk ::= kind [two chars] identifier "$" identifier "$" identifier "$"
+// (after "$vc" c1 "$"). The text "__cdecl `__vc1$thunk__'[B,a,b,c]"; sets
+// DMI_CONVENTION. A kind or c1 outside the table is a soft error with an
+// empty result; an identifier not ended by "$" a soft error with the text so
+// far.
+DName borland_vcall_thunk(char c1);
+
+// ---- Signatures ----
+
+// convention ::= "q" ( "q" letter )*     (the cursor on the first "q")
+// The keyword text of the convention codes, possibly empty. With `top` (the
+// symbol's own signature) also ORs the code into DMI_CONVENTION (1 when
+// there is none) and sets DMI_SAVEREGS for "qg". An unlisted letter is a soft
+// error.
+DName borland_calling_convention(bool top);
+
+// cv ::= ( "x" | "w" )*
+// "const", "volatile", "const volatile" or nothing.
+DName borland_cv();
+
+// arguments ::= "v" | argument+
+// argument  ::= cv ( "t" index | type )
+// "(void)" or "(int,char *)"; a list stops after "..." or before a character
+// that is neither letter nor digit. "t" + index repeats an earlier argument
+// of the same list ("1".."9", "a".."z" = 1..35); index 0 or one beyond the
+// list fails with DM_ERR_INVALID. With `top`, stores the count in
+// DMI_ARGCOUNT (also after a soft error).
+DName borland_arguments(bool top);
+
+// ---- Types ----
+
+// type ::= ( "x" | "w" | "u" | "z" )* code
+// One type. `top` is set for the arguments of the symbol's own signature,
+// where "..." sets DMI_VARARGS. Anything unreadable is a soft error.
+DName borland_type(bool top);
+
+// function-type ::= "q" convention-letters arguments ( "$" type )?
+// "void (*)(int)" (a function type is shown as a pointer to function); `cv`
+// holds the cv words read before the "q".
+DName borland_function_type(const DName& cv);
+
+// member-pointer ::= sized-name cv ( function-type | type )     (after "M")
+// "void (Foo::*)(int)" or "int Foo::*".
+DName borland_member_pointer(const DName& cv);
+
+// indirection ::= ( "p" | "n" | "r" | "m" | "ynp" ) cv ( function-type | type | array )
+// Pointers ("p", far "n"), references ("r", far "m") and closures ("ynp");
+// `model` is MODEL_HUGE after "u" (a huge pointer), otherwise 0.
+DName borland_indirection(const DName& cv, unsigned model);
+
+// sized-name ::= decimal-length characters
+// The qualified name in the next `length` characters, which must end exactly
+// there (else DM_ERR_INVALID). A length beyond the input sets DMI_INCOMPLETE
+// and a soft error, and reads what is there.
+DName borland_sized_name();
+
+// array ::= ( "a" "0"? dimension "$" )+ type
+// "int[3][4]"; `declarator` stands between the element type and the first
+// "[" ("int * [3]").
+DName borland_array(const DName& declarator);
+
+// ---- Template arguments ----
+
+// How a template component ended.
+enum class TemplateEnd {
+  Suffix,    // a final "@" was consumed, or the input ended (no holder): suffix rules follow
+  WholeName, // the component ends the whole name (the name carries DNAME_FLAG_2)
+  Soft,      // a soft error
+};
+
+// template-args ::= plain-args | kind-args       (after "%" name "$")
+// Appends the arguments, ">" and, for a function template, its signature to
+// `name`, which holds the qualified name up to and including "<". A function
+// template puts its calling convention and return type in front of `name`.
+TemplateEnd borland_template_args(DName& name, bool has_holder, ScopeMode mode);
+
+// ---- Reading helpers shared by the decoders ----
+
+// An identifier and the character that ended it. When the identifier ran
+// into the end of the input, `end` is '\0' and the cursor stays on the
+// terminator (the reader does not leave it one past); when a soft error
+// stopped it, `end` is the offending character.
+struct BorlandPart {
+  DName text;
+  const char* begin;  // first character of the identifier in the input
+  char end;
+};
+BorlandPart read_part(IdentifierMode mode);
+
+// The last character consumed: '\0' when an identifier ran into the end of
+// the input (and nothing was consumed since), otherwise the one before the
+// cursor.
+char last_consumed();
+// Forgets that an identifier ran into the end (the end has moved: a cut was
+// restored).
+void forget_end_reached();
+
+// A point of reading to come back to: the cursor, the soft errors and the
+// result word as they were.
+struct ReadPosition {
+  char* cursor;
+  int32_t soft_errors;
+  uint32_t result;
+  bool end_reached;
+};
+ReadPosition save_position();
+void restore_position(const ReadPosition& position);
+
+bool soft_error_set();
+// Raises a soft error (count 1) unless one is set.
+void soft_error();
+// Appends "`...'" to `d` when a soft error is set and not yet marked, and
+// records that the mark stands (count 2).
+void mark_incomplete(DName& d);
+// Text that carried the mark was dropped: the mark is due again.
+void mark_dropped();
+
+// Every symbol-level convention keyword is left out under 0x120; those inside
+// types under DMF_NO_TYPE_CONVENTIONS.
+bool omit_convention(bool symbol);
+
+bool is_digit(char c);
+bool is_letter(char c);
+bool is_lower(char c);
+bool is_upper(char c);
+
+// A back-reference list of 36 entries that is the state's name table while
+// it lives; the previous table comes back when it goes.
+class BackReferences {
+ public:
+  BackReferences();
+  ~BackReferences();
+  BackReferences(const BackReferences&) = delete;
+  BackReferences& operator=(const BackReferences&) = delete;
+
+  void add(const DName& type) { list_add(list_, type); }
+  // Reads the index character after "t" and returns the entry. "0" or an
+  // index beyond the list fails with DM_ERR_INVALID; a character that is no
+  // index is a soft error with an empty result.
+  DName read_reference();
+
+ private:
+  InlineDNameList<36> list_;
+  DNameList* previous_;
+};
+
+// Bounds how deeply types nest (types inside template arguments inside
+// length-prefixed names inside types ...), so that no input can exhaust the
+// stack: deeper nesting than kMaxNesting fails with DM_ERR_INVALID.
+class NestingGuard {
+ public:
+  static constexpr unsigned kMaxNesting = 64;
+  NestingGuard();
+  ~NestingGuard();
+  NestingGuard(const NestingGuard&) = delete;
+  NestingGuard& operator=(const NestingGuard&) = delete;
+};
+
+// Resets the per-call record of the scheme (nesting depth, end reached).
+void borland_reset_call();

@@ -1,0 +1,123 @@
+// Types of the Borland scheme that are built around a declarator: function
+// types, pointers, references, closures and pointers to members.
+#include "demangle/borland/borland_decoders.h"
+
+namespace {
+
+// The cv words followed by a blank, or nothing.
+DName lead(const DName& cv) { return cv.isEmpty() ? cv : cv + ' '; }
+
+// return-type ::= type     (after "$"); marked when cut short.
+DName return_type() {
+  ++dm_state().cursor;  // "$"
+  DName type = borland_type(false);
+  mark_incomplete(type);
+  return type;
+}
+
+// The word of a memory model and a blank, or nothing for the default model.
+DName model_word(unsigned model) {
+  DName word;
+  model_keyword(word, model | MODEL_BLANK_AFTER);
+  return word;
+}
+
+}  // namespace
+
+DName borland_function_type(const DName& cv) {
+  DemangleState& state = dm_state();
+  DName text = ' ' + lead(cv);
+  text += borland_calling_convention(false);
+  if (soft_error_set()) {
+    mark_incomplete(text);
+    return text;
+  }
+  text += "(*)";
+  text += borland_arguments(false);
+  if (soft_error_set()) {
+    mark_incomplete(text);
+    return text;
+  }
+  // Without "$" the type has no return type: " (*)(int)".
+  if (state.current() != '$') return text;
+  return return_type() + text;
+}
+
+DName borland_member_pointer(const DName& cv) {
+  DemangleState& state = dm_state();
+  DName member_of = borland_sized_name();
+  if (soft_error_set()) return lead(cv) + member_of;
+  DName qualifiers = borland_cv();
+
+  if (state.current() != 'q') {
+    // A pointer to a data member: the cv letters after the class say nothing.
+    DName member = borland_type(false);
+    mark_incomplete(member);
+    return lead(cv) + member + ' ' + member_of + "::*";
+  }
+
+  DName declarator(" (");
+  declarator += borland_calling_convention(false);
+  mark_incomplete(declarator);
+  declarator += member_of;
+  declarator += "::*)";
+  if (soft_error_set()) return lead(cv) + declarator;
+  declarator += borland_arguments(false);
+  if (soft_error_set()) {
+    mark_incomplete(declarator);
+    return lead(cv) + declarator;
+  }
+  declarator += qualifiers;
+  DName result = state.current() == '$' ? return_type() : DName();
+  return lead(cv) + result + declarator;
+}
+
+DName borland_indirection(const DName& cv, unsigned model) {
+  DemangleState& state = dm_state();
+  char kind = *state.cursor++;
+  bool reference = kind == 'r' || kind == 'm';
+  bool closure = kind == 'y';
+  if (kind == 'n' || kind == 'm') model = MODEL_FAR;
+  if (closure) {
+    if (state.current() != 'n' || state.cursor[1] != 'p') {
+      soft_error();
+      return cv;
+    }
+    state.cursor += 2;
+  }
+  DName qualifiers = borland_cv();
+
+  if (state.current() == 'q') {
+    // A pointer or reference to a function.
+    DName text = lead(cv);
+    text += borland_calling_convention(false);
+    if (soft_error_set()) {
+      mark_incomplete(text);
+      return text;
+    }
+    text += '(';
+    text += model_word(model);
+    if (closure && !state.has_flag(DMF_NO_CLOSURE)) text += "__closure ";
+    text += "*)";
+    text += borland_arguments(false);
+    if (soft_error_set()) {
+      mark_incomplete(text);
+      return text;
+    }
+    text += qualifiers;
+    if (state.current() != '$') dm_fail(DM_ERR_INTERNAL);
+    return return_type() + ' ' + text;
+  }
+
+  if (closure) {
+    soft_error();  // only a function can be a closure
+    return cv;
+  }
+  DName declarator = qualifiers;
+  if (!model_keyword(declarator, model | MODEL_BLANK_AFTER)) space_if_nonempty(declarator);
+  declarator += reference ? '&' : '*';
+  if (!cv.isEmpty()) declarator += ' ' + cv;
+  declarator = ' ' + declarator;
+  if (state.current() == 'a') return borland_array(declarator + ' ');
+  return borland_type(false) + declarator;
+}

@@ -1,0 +1,32 @@
+// Operator names of the Borland scheme ("$b" code "$"), constructors and
+// destructors among them.
+#include "demangle/borland/borland_decoders.h"
+#include "demangle/borland/borland_tables.h"
+
+DName borland_operator(const DName* holder) {
+  DemangleState& state = dm_state();
+  const char* code = state.cursor;
+  size_t length = 0;
+  while (code[length] != '$' && code[length] != '\0') ++length;
+  const BorlandOperator* op = borland_operator_code(code, length);
+  bool needs_class = op != nullptr && op->kind != OperatorKind::Operator;
+  if (op == nullptr || code[length] != '$' || (needs_class && (holder == nullptr || holder->isEmpty()))) {
+    soft_error();
+    return DName();
+  }
+  state.cursor += length + 1;
+  switch (op->kind) {
+    case OperatorKind::Constructor:
+      state.set_info(DMI_NAME_KIND, DMI_KIND_CONSTRUCTOR);
+      return *holder;
+    case OperatorKind::Destructor:
+      state.set_info(DMI_NAME_KIND, DMI_KIND_DESTRUCTOR);
+      return '~' + *holder;
+    case OperatorKind::Operator:
+      break;
+  }
+  state.set_info(DMI_NAME_KIND, DMI_KIND_OPERATOR);
+  DName text(op->symbol);
+  operator_prefix(text);
+  return text;
+}

@@ -1,0 +1,113 @@
+// Reading helpers of the Borland scheme: identifiers that stop on the
+// terminator, the soft-error states, back-reference lists and the bound on
+// nesting.
+#include "demangle/borland/borland_decoders.h"
+
+namespace {
+
+// What the scheme keeps per call beyond the shared state.
+struct BorlandCall {
+  unsigned nesting = 0;       // types being read, one inside the other
+  bool end_reached = false;   // an identifier ran into the end of the input
+};
+
+thread_local BorlandCall t_call;
+
+}  // namespace
+
+void borland_reset_call() { t_call = BorlandCall(); }
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_lower(char c) { return c >= 'a' && c <= 'z'; }
+bool is_upper(char c) { return c >= 'A' && c <= 'Z'; }
+bool is_letter(char c) { return is_lower(c) || is_upper(c); }
+
+BorlandPart read_part(IdentifierMode mode) {
+  DemangleState& state = dm_state();
+  BorlandPart part{DName(), state.cursor, '\0'};
+  part.text = read_identifier(mode);
+  if (soft_error_set()) {
+    part.end = state.previous();
+    return part;
+  }
+  part.end = state.cursor[-1];
+  if (part.end == '\0') {
+    // read_identifier consumed the terminator; nothing may be read beyond it.
+    --state.cursor;
+    t_call.end_reached = true;
+  }
+  return part;
+}
+
+char last_consumed() { return t_call.end_reached ? '\0' : dm_state().previous(); }
+
+void forget_end_reached() { t_call.end_reached = false; }
+
+ReadPosition save_position() {
+  const DemangleState& state = dm_state();
+  return {state.cursor, state.soft_errors, state.result, t_call.end_reached};
+}
+
+void restore_position(const ReadPosition& position) {
+  DemangleState& state = dm_state();
+  state.cursor = position.cursor;
+  state.soft_errors = position.soft_errors;
+  state.result = position.result;
+  t_call.end_reached = position.end_reached;
+}
+
+bool soft_error_set() { return dm_state().soft_errors > 0; }
+
+void soft_error() {
+  DemangleState& state = dm_state();
+  if (state.soft_errors == 0) state.soft_errors = 1;
+}
+
+void mark_incomplete(DName& d) {
+  DemangleState& state = dm_state();
+  if (state.soft_errors != 1) return;
+  truncation_mark(d);
+  state.soft_errors = 2;
+}
+
+void mark_dropped() {
+  DemangleState& state = dm_state();
+  if (state.soft_errors > 1) state.soft_errors = 1;
+}
+
+bool omit_convention(bool symbol) {
+  return dm_state().has_flag(symbol ? DMF_OMIT_SYMBOL_CONVENTION : DMF_NO_TYPE_CONVENTIONS);
+}
+
+BackReferences::BackReferences() {
+  DemangleState& state = dm_state();
+  list_init(list_);
+  previous_ = state.names;
+  state.names = &list_;
+}
+
+BackReferences::~BackReferences() { dm_state().names = previous_; }
+
+DName BackReferences::read_reference() {
+  DemangleState& state = dm_state();
+  char c = state.current();
+  uint32_t index;
+  if (c >= '1' && c <= '9') {
+    index = static_cast<uint32_t>(c - '0');
+  } else if (is_lower(c)) {
+    index = static_cast<uint32_t>(c - 'a') + 10;
+  } else if (c == '0') {
+    dm_fail(DM_ERR_INVALID);  // references count from 1
+  } else {
+    soft_error();
+    return DName();
+  }
+  ++state.cursor;
+  return list_at(list_, index - 1);
+}
+
+NestingGuard::NestingGuard() {
+  if (++t_call.nesting > kMaxNesting) dm_fail(DM_ERR_INVALID);
+}
+
+NestingGuard::~NestingGuard() { --t_call.nesting; }

@@ -1,0 +1,154 @@
+// Qualified names of the Borland scheme, with the suffixes that turn a class
+// name into a virtual table or an adjustor thunk.
+#include "demangle/borland/borland_decoders.h"
+#include "demangle/borland/borland_tables.h"
+
+namespace {
+
+constexpr uint32_t kMemberResult = DM_SCHEME_BORLAND | (DMI_ACCESS_MEMBER << DMI_ACCESS_SHIFT);
+// DMI_CONVENTION of a data member named "_" and digits ("@Foo@_12").
+constexpr uint32_t kNumberedDataMember = 0xF;
+
+// "_" followed by one or more digits, and nothing else.
+bool is_numbered_name(const char* text, int32_t length) {
+  if (length < 2 || text[0] != '_') return false;
+  for (int32_t i = 1; i < length; ++i) {
+    if (!is_digit(text[i])) return false;
+  }
+  return true;
+}
+
+// True when the input continues with exactly `text` and then ends; consumes
+// what matched.
+bool take_final(const char* text) {
+  DemangleState& state = dm_state();
+  while (*text != '\0') {
+    if (state.current() != *text) return false;
+    ++state.cursor;
+    ++text;
+  }
+  return state.at_end();
+}
+
+enum class Next { Component, Done };
+
+// suffix ::= digit ( "$vs" ( "f" | "n" ) )?     (after a component ended by "@")
+// Then: the end of the name makes a virtual table of what was read; "$"
+// returns to the caller; anything else starts the next component.
+Next component_suffix(DName& r, DName* holder) {
+  DemangleState& state = dm_state();
+  if (state.at_end()) {
+    if (holder != nullptr) r += ']';
+  } else if (is_digit(state.current())) {
+    unsigned d = static_cast<unsigned>(state.current() - '0') + 1;
+    ++state.cursor;
+    if (d > (VT_FAR | VT_THISCALL | VT_RTTI)) {
+      soft_error();
+      return Next::Done;
+    }
+    if ((d & VT_THISCALL) != 0 && holder != nullptr) holder->set_flag(DNAME_FLAG_1);
+    if ((d & (VT_FAR | VT_RTTI)) == 0) {
+      if (state.at_end() && holder != nullptr) r += ']';
+    } else if ((d & VT_RTTI) != 0 && !state.at_end()) {
+      // An adjustor thunk of the class.
+      if (holder == nullptr || r.isEmpty() || !take_final((d & VT_FAR) != 0 ? "$vsf" : "$vsn")) {
+        soft_error();
+        return Next::Done;
+      }
+      state.result |= DMI_SPECIAL;
+      state.set_info(DMI_CONVENTION, (d & VT_THISCALL) != 0 ? DMI_CONV_THISCALL : DMI_CONV_GIVEN_NONE);
+      r += "::{thunk";
+      if (!state.has_flag(DMF_NAME_ONLY)) model_keyword(r, (d & VT_FAR) != 0 ? MODEL_FAR : MODEL_NEAR);
+      r += '}';
+      if (!omit_convention(true) && holder->has_flag(DNAME_FLAG_1)) r = convention_keyword(KW_THISCALL) + r;
+      return Next::Done;
+    } else if (state.at_end()) {
+      if (holder != nullptr) r += ']';
+      if (!state.has_flag(DMF_NAME_ONLY)) {
+        if ((d & VT_FAR) != 0) r += ",`far'";
+        if ((d & VT_RTTI) != 0) r += ",`RTTI'";
+      }
+    }
+  }
+  if (state.at_end()) {
+    if (holder != nullptr) r = prefix_text("`__vtable__'[", r);
+    return Next::Done;
+  }
+  if (state.current() == '$') {
+    if (holder == nullptr) soft_error();
+    return Next::Done;
+  }
+  return Next::Component;
+}
+
+// Stores a class name in the holder; its thiscall mark stays.
+void hold(DName* holder, const DName& name) {
+  if (holder == nullptr) return;
+  uint16_t marks = holder->status();
+  *holder = name;
+  holder->set_status(marks);
+}
+
+}  // namespace
+
+DName borland_scope(DName* holder, ScopeMode mode) {
+  DemangleState& state = dm_state();
+  DName r;
+  for (;;) {
+    if (state.current() == '@') {
+      ++state.cursor;
+      if (state.at_end()) dm_fail(DM_ERR_INVALID);
+      if (!r.isEmpty()) r += "::";
+      r += "__linkproc__ ";
+    } else if (!r.isEmpty()) {
+      r += "::";
+      if (mode == ScopeMode::TopLevel) state.set_info(DMI_ACCESS, DMI_ACCESS_MEMBER);
+    }
+
+    if (state.current() == '%') {
+      // template ::= "%" identifier "$" template-args
+      if (mode == ScopeMode::TemplateValue) dm_fail(DM_ERR_INVALID);
+      ++state.cursor;
+      BorlandPart name = read_part(IDENT_BORLAND);
+      r += name.text;
+      if (soft_error_set()) {
+        mark_incomplete(r);
+        r += '<';
+        return r;
+      }
+      hold(holder, name.text);
+      if (name.end != '$') {
+        soft_error();
+        return r;
+      }
+      r += '<';
+      switch (borland_template_args(r, holder != nullptr, mode)) {
+        case TemplateEnd::WholeName:
+          r.set_flag(DNAME_FLAG_2);
+          return r;
+        case TemplateEnd::Soft:
+          return r;
+        case TemplateEnd::Suffix:
+          break;
+      }
+    } else {
+      bool first = r.isEmpty();
+      BorlandPart a = read_part(IDENT_BORLAND);
+      // A bare identifier is no name of this scheme.
+      if (mode == ScopeMode::TopLevel && !soft_error_set() && a.end == '\0' && first) dm_fail(DM_ERR_INVALID);
+      r += a.text;
+      if (soft_error_set()) return r;
+      if (a.end == '\0') {
+        if (mode == ScopeMode::TemplateValue) {
+          soft_error();
+        } else if (state.result == kMemberResult && is_numbered_name(a.begin, a.text.length())) {
+          state.set_info(DMI_CONVENTION, kNumberedDataMember);
+        }
+        return r;
+      }
+      if (a.end == '$') return r;
+      hold(holder, a.text);  // ended by "@": a class or namespace
+    }
+    if (component_suffix(r, holder) == Next::Done) return r;
+  }
+}

@@ -1,0 +1,253 @@
+// Template arguments of the Borland scheme, in both of their forms, and the
+// signature of a function template.
+//
+// plain-args ::= plain-arg* ( "%" | "%" end | "%$" function-signature )
+// plain-arg  ::= ( "t" index | type ) ( "$" kind ( "&" | "@" )? )? "%"? value?
+// kind-args  ::= ( kind type ( "$" | "%" ) value? )+
+// value      ::= identifier                  kinds "i", "g"
+//              | scope "$" identifier        kind "m"
+// An argument that is not the last ends with "$", or, in the plain form, is a
+// type without kind or "%". The list ends with "%", then "@" (the name goes
+// on) or, without a class holder, the end of the input.
+//
+// The first argument chooses the form: a digit or a lower-case letter other
+// than the kind letters "t", "m", "g", "i" (or "i" directly before "$" or
+// "%") starts the plain form, anything else the kind form. A first argument
+// that cannot be read in the kind form is read again in the plain form.
+#include "demangle/borland/borland_decoders.h"
+
+namespace {
+
+// How one argument ended.
+enum class ArgumentEnd {
+  Next,      // another argument follows
+  Close,     // "%": the list ends here
+  WholeName, // "%" and the end of the input: the component ends the name
+  Function,  // "%$": a function template's signature follows
+  Broken,    // a soft error: the list is abandoned
+  Retry,     // the first argument is no kind-form argument
+};
+
+bool starts_plain_form(const char* first) {
+  char c = first[0];
+  if (is_digit(c)) return true;
+  if (c == 'i') return first[1] == '$' || first[1] == '%';
+  return is_lower(c) && c != 't' && c != 'm' && c != 'g';
+}
+
+// The end of an argument that read a value or a kind-form type.
+ArgumentEnd end_by_last_consumed() {
+  switch (last_consumed()) {
+    case '$':
+      return ArgumentEnd::Next;
+    case '%':
+      return ArgumentEnd::Close;
+    default:
+      soft_error();
+      return ArgumentEnd::Broken;
+  }
+}
+
+// value ::= identifier | scope "$" identifier   (by kind), then one "%" is
+// skipped as well. False after a soft error.
+bool template_value(DName& text, char kind) {
+  DemangleState& state = dm_state();
+  if (kind == 'm') {
+    text += borland_scope(nullptr, ScopeMode::TemplateValue);
+    if (soft_error_set()) return false;
+    if (last_consumed() != '$') {
+      soft_error();
+      return false;
+    }
+    text += "::";
+  } else if (kind != 'i' && kind != 'g') {
+    soft_error();
+    return false;
+  }
+  text += read_part(IDENT_BORLAND_PERCENT).text;
+  if (soft_error_set()) return false;
+  if (state.current() == '%') ++state.cursor;
+  return true;
+}
+
+// kind-arg ::= kind type ( "$" | "%" ) value?
+ArgumentEnd kind_argument(DName& text, bool first) {
+  DemangleState& state = dm_state();
+  auto failed = [&] {
+    if (first) return ArgumentEnd::Retry;
+    soft_error();
+    return ArgumentEnd::Broken;
+  };
+  char kind = *state.cursor++;
+  DName type = borland_type(false);
+  text = type;
+  if (soft_error_set()) return failed();
+  char after = state.current();
+  if (after != '$' && after != '%') return failed();
+  ++state.cursor;
+  if (kind == 't') return end_by_last_consumed();
+  if (after == '%') return failed();  // a value must follow
+  text = '(' + type + ')';
+  if (kind == 'g' || kind == 'm') text += '&';
+  if (!template_value(text, kind)) return failed();
+  ArgumentEnd end = end_by_last_consumed();
+  return end == ArgumentEnd::Broken ? failed() : end;
+}
+
+// plain-arg ::= ( "t" index | type ) ( "$" kind ( "&" | "@" )? )? "%"? value?
+ArgumentEnd plain_argument(DName& text, BackReferences& list) {
+  DemangleState& state = dm_state();
+  DName type;
+  if (state.current() == 't') {
+    ++state.cursor;
+    type = list.read_reference();
+  } else {
+    type = borland_type(false);
+  }
+  text = type;
+  if (soft_error_set()) return ArgumentEnd::Broken;
+
+  char kind = '\0';
+  if (state.current() == '$') {
+    ++state.cursor;
+    kind = state.current();
+    if (kind == '\0' || kind == '$' || kind == '%') {
+      soft_error();
+      return ArgumentEnd::Broken;
+    }
+    ++state.cursor;
+    text = '(' + type + ')';
+    if (kind == 'e' && state.current() == '&') {
+      ++state.cursor;
+      list.add(type);
+    }
+    if (kind == 'e' && state.current() == '@') {
+      ++state.cursor;
+      text += '&';
+      kind = 'i';
+    }
+  }
+
+  if (state.current() == '%') {
+    ++state.cursor;
+    if (state.at_end()) return ArgumentEnd::WholeName;
+    if (state.current() == '$') {
+      ++state.cursor;
+      return ArgumentEnd::Function;
+    }
+    if (kind == '\0') return ArgumentEnd::Close;
+  } else if (kind == '\0') {
+    return ArgumentEnd::Next;
+  }
+
+  if (kind != 't') {
+    if (!template_value(text, kind)) return ArgumentEnd::Broken;
+    if (last_consumed() == '$' && state.current() == 'g' && state.cursor[1] == 'e' && state.cursor[2] == '$') {
+      state.cursor += 3;
+    }
+  }
+  return end_by_last_consumed();
+}
+
+// function-signature ::= cv "q" convention arguments ( "$" type )?
+// (after "%$"). `name` holds the template name up to ">"; its convention and
+// return type go in front of it, its arguments and cv words behind.
+TemplateEnd function_template(DName& name, ScopeMode mode) {
+  DemangleState& state = dm_state();
+  bool top = mode == ScopeMode::TopLevel;
+  bool full = !state.has_flag(DMF_NAME_ONLY);
+  DName qualifiers = borland_cv();
+  if (state.current() != 'q') {
+    soft_error();
+    mark_incomplete(name);
+    return TemplateEnd::Soft;
+  }
+  DName prefix = borland_calling_convention(top);
+  if (soft_error_set()) {
+    mark_incomplete(name);
+    return TemplateEnd::Soft;
+  }
+  if (!full) {
+    prefix = DName();
+  } else if ((state.result & DMI_MARK_27) != 0 && !omit_convention(true)) {
+    prefix = prefix_text("__pascal ", prefix);
+  }
+
+  DName arguments = borland_arguments(top);
+  if (full) {
+    name += arguments;
+    mark_incomplete(name);
+    if (!soft_error_set()) name += qualifiers;
+  } else {
+    mark_dropped();
+  }
+  if (!soft_error_set() && state.current() == '$') {
+    ++state.cursor;
+    DName result = borland_type(false);
+    if (full && !state.has_flag(DMF_NO_RETURN_TYPE)) {
+      mark_incomplete(result);
+      prefix = result + ' ' + prefix;
+    } else {
+      mark_dropped();
+    }
+  }
+  // Nothing may follow the signature.
+  if (!soft_error_set() && !state.at_end()) soft_error();
+  name = prefix + name;
+  return soft_error_set() ? TemplateEnd::Soft : TemplateEnd::WholeName;
+}
+
+}  // namespace
+
+TemplateEnd borland_template_args(DName& name, bool has_holder, ScopeMode mode) {
+  DemangleState& state = dm_state();
+  BackReferences list;
+  bool kind_form = !state.at_end() && !starts_plain_form(state.cursor);
+  for (bool first = true;; first = false) {
+    DName argument;
+    ArgumentEnd end;
+    if (state.at_end()) {
+      soft_error();  // no argument where one should start
+      end = ArgumentEnd::Broken;
+    } else if (kind_form) {
+      ReadPosition start = save_position();
+      end = kind_argument(argument, first);
+      if (end == ArgumentEnd::Retry) {
+        restore_position(start);
+        kind_form = false;
+        argument = DName();
+        end = plain_argument(argument, list);
+      }
+    } else {
+      end = plain_argument(argument, list);
+    }
+
+    name += argument;
+    switch (end) {
+      case ArgumentEnd::Next:
+        list.add(argument);
+        list_separator(name);
+        continue;
+      case ArgumentEnd::Close:
+        name += '>';
+        if (state.current() == '@') {
+          ++state.cursor;
+          return TemplateEnd::Suffix;
+        }
+        if (state.at_end() && !has_holder) return TemplateEnd::Suffix;
+        soft_error();
+        return TemplateEnd::Soft;
+      case ArgumentEnd::WholeName:
+        name += '>';
+        return TemplateEnd::WholeName;
+      case ArgumentEnd::Function:
+        name += '>';
+        return function_template(name, mode);
+      case ArgumentEnd::Broken:
+      case ArgumentEnd::Retry:
+        mark_incomplete(name);
+        name += '>';
+        return TemplateEnd::Soft;
+    }
+  }
+}

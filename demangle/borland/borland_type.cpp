@@ -1,0 +1,122 @@
+// Types of the Borland scheme: prefixes, base types, length-prefixed names
+// and arrays; pointers and function types are in borland_indirection.cpp.
+#include <algorithm>
+#include <cstdint>
+
+#include "demangle/borland/borland_decoders.h"
+#include "demangle/borland/borland_tables.h"
+
+namespace {
+
+// The cv words followed by a blank, or nothing.
+DName lead(const DName& cv) { return cv.isEmpty() ? cv : cv + ' '; }
+
+}  // namespace
+
+DName borland_type(bool top) {
+  NestingGuard nesting;
+  DemangleState& state = dm_state();
+  DName cv;
+  unsigned sign = 0;
+  unsigned model = 0;
+  for (;; ++state.cursor) {
+    char c = state.current();
+    if (c == 'x') {
+      cv_qualify(cv, CV_CONST | CV_BLANK_BEFORE);
+    } else if (c == 'w') {
+      cv_qualify(cv, CV_VOLATILE | CV_BLANK_BEFORE);
+    } else if (c == 'u' && state.cursor[1] == 'p') {
+      model = MODEL_HUGE;  // "up": a huge pointer
+    } else if (c == 'u' || c == 'z') {
+      if (sign != 0) {
+        soft_error();
+        return cv;
+      }
+      sign = c == 'u' ? BT_UNSIGNED : BT_SIGNED;
+    } else {
+      break;
+    }
+  }
+
+  char c = state.current();
+  if (const BorlandBaseType* base = borland_base_type(c)) {
+    ++state.cursor;
+    if (sign != 0 && !base->sign_allowed) {
+      soft_error();
+      return cv;
+    }
+    if (top && base->code == BT_ELLIPSIS) state.result |= DMI_VARARGS;
+    DName text = lead(cv);
+    base_type_name(text, base->code | sign);
+    return text;
+  }
+  if (sign != 0) {
+    soft_error();
+    return cv;
+  }
+  if (is_digit(c)) return lead(cv) + borland_sized_name();
+  switch (c) {
+    case 'a':
+      return lead(cv) + borland_array(DName());
+    case 'q':
+      return borland_function_type(cv);
+    case 'M':
+      ++state.cursor;
+      return borland_member_pointer(cv);
+    case 'p':
+    case 'n':
+    case 'r':
+    case 'm':
+    case 'y':
+      return borland_indirection(cv, model);
+    default:
+      soft_error();
+      return cv;
+  }
+}
+
+DName borland_sized_name() {
+  DemangleState& state = dm_state();
+  uint64_t length = 0;
+  for (; is_digit(state.current()); ++state.cursor) {
+    length = std::min<uint64_t>(length * 10 + static_cast<uint64_t>(state.current() - '0'), UINT32_MAX);
+  }
+  // Only as far as the name claims: the input may go on much further.
+  size_t left = 0;
+  while (left < length && state.cursor[left] != '\0') ++left;
+  bool cut_short = left < length;
+  if (cut_short) state.result |= DMI_INCOMPLETE;
+  if (left == 0) {
+    soft_error();  // a name of no characters
+    return DName();
+  }
+  char* end = state.cursor + left;
+  cut_input(end);
+  DName name = borland_scope(nullptr, ScopeMode::SizedName);
+  restore_cuts(1);
+  forget_end_reached();
+  if (cut_short) {
+    soft_error();
+    state.cursor = end;
+  }
+  return name;
+}
+
+DName borland_array(const DName& declarator) {
+  DemangleState& state = dm_state();
+  DName dimensions = declarator;
+  do {
+    ++state.cursor;  // "a"
+    dimensions += '[';
+    if (state.current() == '0') ++state.cursor;
+    BorlandPart dimension = read_part(IDENT_BORLAND);
+    dimensions += dimension.text;
+    if (soft_error_set()) return dimensions;
+    if (dimension.end != '$') {
+      soft_error();
+      return dimensions;
+    }
+    dimensions += ']';
+  } while (state.current() == 'a');
+  return borland_type(false) + dimensions;
+}
