@@ -1,0 +1,106 @@
+#include "demangle/gnu/gnu_call.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "dumper/messages.h"
+
+namespace {
+
+thread_local GnuCall* t_call = nullptr;
+
+}  // namespace
+
+void RememberedTypes::clear() {
+  runs_.clear();
+  size_ = 0;
+}
+
+void RememberedTypes::add(const DName& type, uint32_t copies) {
+  if (copies == 0) return;
+  runs_.push_back(Run{size_, copies, type});
+  size_ += copies;
+}
+
+DName RememberedTypes::at(uint64_t index) const {
+  if (index >= size_) dm_fail(DM_ERR_INVALID);
+  // The last run that starts at or before `index`.
+  auto after = std::upper_bound(runs_.begin(), runs_.end(), index,
+                                [](uint64_t i, const Run& run) { return i < run.first; });
+  return std::prev(after)->type;
+}
+
+GnuCall::GnuCall(GnuVariant variant) : variant_(variant), enclosing_(t_call) { t_call = this; }
+
+GnuCall::~GnuCall() { t_call = enclosing_; }
+
+GnuCall& gnu_call() {
+  if (t_call == nullptr) dm_fail(DM_ERR_INTERNAL);  // a decoder ran outside gnu_name
+  return *t_call;
+}
+
+GnuNesting::GnuNesting() {
+  if (++gnu_call().nesting > kMaxNesting) dm_fail(DM_ERR_INVALID);
+}
+
+GnuNesting::~GnuNesting() { --gnu_call().nesting; }
+
+bool gnu_starts_with(const char* p, const char* prefix) {
+  return std::strncmp(p, prefix, std::strlen(prefix)) == 0;
+}
+
+char* gnu_find_pair(char* p) { return std::strstr(p, "__"); }
+
+char* gnu_skip_underscores(char* p) {
+  while (*p == '_') ++p;
+  return p;
+}
+
+uint32_t gnu_chars_left(uint32_t limit) {
+  const char* p = dm_state().cursor;
+  uint32_t left = 0;
+  while (left < limit && p[left] != '\0') ++left;
+  return left;
+}
+
+uint32_t gnu_number() {
+  DemangleState& state = dm_state();
+  uint32_t value = 0;
+  while (gnu_is_digit(state.current())) {
+    value = value * 10 + static_cast<uint32_t>(*state.cursor - '0');
+    ++state.cursor;
+  }
+  return value;
+}
+
+uint32_t gnu_index(int base) {
+  DemangleState& state = dm_state();
+  if (!gnu_is_digit(state.current())) {
+    if (state.at_end() && state.soft_errors != 0) {
+      state.soft_errors = 1;
+      return 0;
+    }
+    dm_fail(DM_ERR_INVALID);
+  }
+  uint32_t value = 0;
+  const char* run_end = state.cursor;
+  while (gnu_is_digit(*run_end)) ++run_end;
+  if (base >= 0 && run_end - state.cursor >= 2 && *run_end == '_') {
+    value = gnu_number();
+    ++state.cursor;  // the "_"
+  } else {
+    value = static_cast<uint32_t>(*state.cursor - '0');
+    ++state.cursor;
+  }
+  if (value == 0 && base != 0) dm_fail(DM_ERR_INVALID);
+  return value;
+}
+
+DName gnu_type_ref(int base) {
+  uint32_t value = gnu_index(base);
+  if (dm_state().soft_errors > 0) return DName();
+  // gnu_index never gives 0 with a base above 0.
+  return gnu_call().remembered.at(uint64_t{value} - static_cast<uint64_t>(base));
+}
+
+void gnu_report_unusual_name() { msg_report(MSG_FEEDBACK, "Unusual C++ mangled name for VA."); }

@@ -1,0 +1,125 @@
+// Length-prefixed class names, their "__pt__" template form, and qualified
+// ("Q") names.
+#include "demangle/gnu/gnu_decoders.h"
+
+namespace {
+
+constexpr char kTemplateMarker[] = "__pt__";
+constexpr uint32_t kTemplateMarkerLength = sizeof(kTemplateMarker) - 1;
+
+bool soft_error_set() { return dm_state().soft_errors > 0; }
+
+// The rest of a name that the compiler cut, marked: what a class name that
+// claims more than is left reads.
+DName cut_class_name() {
+  DemangleState& state = dm_state();
+  DName text;
+  uint32_t left = gnu_chars_left(UINT32_MAX);
+  if (left != 0) take_chars(text, left);
+  state.soft_errors = 1;
+  truncation_mark(text);
+  return text;
+}
+
+// The first "__pt__" in [p, end), or null.
+const char* find_template_marker(const char* p, const char* end) {
+  for (; end - p >= static_cast<ptrdiff_t>(kTemplateMarkerLength); ++p) {
+    if (gnu_starts_with(p, kTemplateMarker)) return p;
+  }
+  return nullptr;
+}
+
+// Where the argument types of a template part begin ("_" type*), or null
+// when the part after "__pt__" is not a length m followed by exactly m
+// characters that begin with "_".
+const char* template_arguments(const char* after_marker, const char* end) {
+  const char* p = after_marker;
+  uint32_t m = 0;
+  while (p < end && gnu_is_digit(*p)) m = m * 10 + static_cast<uint32_t>(*p++ - '0');
+  if (p == after_marker || m == 0 || static_cast<uint64_t>(end - p) != m || *p != '_') return nullptr;
+  return p + 1;
+}
+
+}  // namespace
+
+DName gnu_class_name(DName* holder) {
+  DemangleState& state = dm_state();
+  uint32_t length = gnu_number();
+  if (length == 0 || gnu_chars_left(length) < length) {
+    if (state.soft_errors == 0) dm_fail(DM_ERR_INVALID);
+    return cut_class_name();
+  }
+  if (gnu_call().first()) return gnu_pt_template_name(length, holder);
+  DName text = take_chars_marked(length);
+  if (!soft_error_set()) {
+    if (holder != nullptr) *holder = text;
+    if (gnu_peek() == 'X') text += gnu_alt_template_args();
+  }
+  return text;
+}
+
+// pt-name ::= chars "__pt__" m "_" type*     (m characters from the "_" on)
+DName gnu_pt_template_name(uint32_t length, DName* holder) {
+  DemangleState& state = dm_state();
+  char* start = state.cursor;
+  DName plain = take_chars_marked(length);
+  char* end = state.cursor;
+  const char* marker = find_template_marker(start, end);
+  const char* arguments = marker == nullptr ? nullptr : template_arguments(marker + kTemplateMarkerLength, end);
+  if (arguments == nullptr) {
+    if (holder != nullptr) *holder = plain;
+    return plain;
+  }
+
+  DName text;
+  if (marker != start) text.append(start, static_cast<int32_t>(marker - start));
+  if (holder != nullptr) *holder = text;
+  text += '<';
+  state.cursor = const_cast<char*>(arguments);
+  while (state.cursor < end) {
+    if (state.cursor != arguments) list_separator(text);
+    char* before = state.cursor;
+    text += gnu_type();
+    // A type that reads nothing would never reach the end.
+    if (state.cursor == before || state.cursor > end) dm_fail(DM_ERR_INVALID);
+  }
+  text += '>';
+  return text;
+}
+
+DName gnu_qualified_name(DName* holder, bool top) {
+  DemangleState& state = dm_state();
+  GnuCall& call = gnu_call();
+  bool underscores = gnu_peek() == '_';
+  if (underscores) gnu_skip();
+  char count = gnu_peek();
+  if (count < '1' || count > '9' || (underscores && state.cursor[1] != '_')) {
+    if (state.soft_errors != 0 && state.at_end()) {
+      state.soft_errors = 1;
+      return DName();
+    }
+    dm_fail(DM_ERR_INVALID);
+  }
+  state.cursor += underscores ? 2 : 1;
+  uint32_t components = static_cast<uint32_t>(count - '0');
+  if (top && components >= 3) state.set_info(DMI_ACCESS, DMI_ACCESS_MEMBER);
+
+  DName name;
+  for (uint32_t i = 0; i < components; ++i) {
+    if (gnu_peek() == '_') gnu_skip();
+    DName component;
+    if (gnu_peek() == 't') {
+      if (call.second()) dm_fail(DM_ERR_INVALID);
+      gnu_skip();
+      component = gnu_template_name(holder);
+    } else {
+      component = take_chars_marked(gnu_number());
+      if (soft_error_set()) break;
+      if (holder != nullptr) *holder = component;
+      if (call.second() && gnu_peek() == 'X') component += gnu_alt_template_args();
+    }
+    if (i != 0) name += "::";
+    name += component;
+  }
+  return name;
+}

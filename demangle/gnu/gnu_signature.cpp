@@ -1,0 +1,133 @@
+// The signature that follows a function name: its class, the member
+// function's qualifiers and the argument list.
+#include "demangle/gnu/gnu_decoders.h"
+
+namespace {
+
+// What a signature has read so far.
+struct SignatureState {
+  DName& name;
+  bool top;
+  bool arguments_read = false;
+  bool is_static = false;
+  unsigned qualifiers = 0;  // CV_CONST, CV_VOLATILE
+};
+
+bool soft_error_set() { return dm_state().soft_errors > 0; }
+
+// Remembers a class of the signature; after a soft error an empty class is
+// marked instead.
+void remember_class(DName& class_name) {
+  if (soft_error_set()) {
+    if (class_name.isEmpty()) truncation_mark(class_name);
+    return;
+  }
+  gnu_call().remembered.add(class_name);
+}
+
+// Qualifies the name by its class. A constructor or destructor of the
+// symbol itself takes its name from the class (`holder`).
+void join_class(SignatureState& s, const DName& class_name, const DName* holder, bool top) {
+  DemangleState& state = dm_state();
+  if (top) {
+    uint32_t kind = state.info(DMI_NAME_KIND);
+    if (holder != nullptr && (kind == DMI_KIND_CONSTRUCTOR || kind == DMI_KIND_DESTRUCTOR)) {
+      s.name = kind == DMI_KIND_DESTRUCTOR ? '~' + *holder : *holder;
+    } else {
+      state.set_info(DMI_ACCESS, DMI_ACCESS_MEMBER);
+    }
+  }
+  scope_join(s.name, class_name);
+}
+
+// Reads the argument list. Returns false when the signature stops here.
+bool read_arguments(SignatureState& s) {
+  if (s.arguments_read) dm_fail(DM_ERR_INVALID);  // a second list
+  s.arguments_read = true;
+  if (soft_error_set()) return false;
+  DName arguments = gnu_arguments(s.top);
+  if (!dm_state().has_flag(DMF_NAME_ONLY)) s.name += arguments;
+  return !soft_error_set();
+}
+
+void set_qualifier(SignatureState& s, unsigned bit) {
+  if (s.qualifiers & bit) dm_fail(DM_ERR_INVALID);
+  s.qualifiers |= bit;
+}
+
+// One element of the signature. Returns false when the signature stops.
+bool read_signature_element(SignatureState& s) {
+  DemangleState& state = dm_state();
+  GnuCall& call = gnu_call();
+  char c = gnu_peek();
+  if (gnu_is_digit(c)) {
+    DName* holder = s.name.isEmpty() ? arena_new<DName>() : nullptr;
+    DName class_name = gnu_class_name(holder);
+    remember_class(class_name);
+    join_class(s, class_name, holder, s.top);
+    return call.second() || read_arguments(s);
+  }
+  switch (c) {
+    case 'Q': {
+      gnu_skip();
+      DName* holder = arena_new<DName>();
+      DName class_name = gnu_qualified_name(holder, s.top);
+      if (soft_error_set()) return false;
+      call.remembered.add(class_name);
+      join_class(s, class_name, holder, true);
+      return call.second() || read_arguments(s);
+    }
+    case 't': {
+      if (call.second()) dm_fail(DM_ERR_INVALID);
+      gnu_skip();
+      DName* holder = arena_new<DName>();
+      DName class_name = gnu_template_name(holder);
+      call.remembered.add(class_name);
+      state.set_info(DMI_ACCESS, DMI_ACCESS_MEMBER);
+      scope_join(s.name, class_name);
+      uint32_t kind = state.info(DMI_NAME_KIND);
+      if (kind == DMI_KIND_DESTRUCTOR) s.name += '~';
+      if (kind == DMI_KIND_CONSTRUCTOR || kind == DMI_KIND_DESTRUCTOR) s.name += *holder;
+      return read_arguments(s);
+    }
+    case 'C':
+      gnu_skip();
+      set_qualifier(s, CV_CONST);
+      return true;
+    case 'V':
+      gnu_skip();
+      set_qualifier(s, CV_VOLATILE);
+      return true;
+    case 'S':
+      gnu_skip();
+      if (s.is_static) dm_fail(DM_ERR_INVALID);
+      s.is_static = true;
+      state.result |= DMI_STATIC;
+      return true;
+    case 'F':
+      gnu_skip();
+      if (call.second()) call.remembered.clear();
+      // A lone "v" at the end is an empty list, not an argument of type void.
+      if (gnu_peek() == 'v' && state.cursor[1] == '\0') gnu_skip();
+      return read_arguments(s);
+    case '_':
+      dm_fail(DM_ERR_INVALID);
+    default:
+      // The first variant may leave out the "F": the arguments start here.
+      if (call.second()) dm_fail(DM_ERR_INVALID);
+      return read_arguments(s);
+  }
+}
+
+}  // namespace
+
+void gnu_signature(DName& name, bool top) {
+  DemangleState& state = dm_state();
+  SignatureState s{name, top};
+  while (!state.at_end() && read_signature_element(s)) {
+  }
+  if (state.has_flag(DMF_NAME_ONLY)) return;
+  if (gnu_call().first() && !s.arguments_read) name += gnu_arguments(top);
+  if (s.qualifiers != 0) cv_qualify(name, s.qualifiers);
+  if (s.is_static) add_static(name);
+}

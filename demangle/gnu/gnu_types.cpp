@@ -1,0 +1,248 @@
+// Single types: the declarator prefixes and the base type.
+#include "demangle/gnu/gnu_decoders.h"
+#include "demangle/gnu/gnu_tables.h"
+
+namespace {
+
+bool soft_error_set() { return dm_state().soft_errors > 0; }
+
+// Running out of input where more is required: tolerated (the count becomes
+// 1 and the caller stops reading) only in a name that allows it.
+void tolerate_end_or_fail() {
+  DemangleState& state = dm_state();
+  if (!state.at_end() || state.soft_errors == 0) dm_fail(DM_ERR_INVALID);
+  state.soft_errors = 1;
+}
+
+// The declarator of a type as its prefixes build it, around the name that
+// is left out ("*", "(*)[3]", "(Foo::*)(int)const").
+class Declarator {
+ public:
+  const DName& text() const { return text_; }
+
+  void pointer(char symbol) {
+    text_ = symbol + text_;
+    ++pointers_;
+  }
+  void reference() {
+    text_ = '&' + text_;
+    pointers_ = 0;
+  }
+  void constant() {
+    cv_qualify(text_, CV_CONST | CV_IN_FRONT);
+    pointers_ = 0;
+  }
+  // Pointers to an array or a function need parentheses: "(*)[3]".
+  void close_pointers() {
+    if (pointers_ != 0) text_ = '(' + text_ + ')';
+    pointers_ = 0;
+  }
+  void append(const DName& suffix) { text_ += suffix; }
+  void member_of(const DName& class_name) {
+    text_ = '(' + class_name + "::" + text_ + ')';
+    pointers_ = 0;
+  }
+  void qualify(unsigned qualifiers) { cv_qualify(text_, qualifiers); }
+
+ private:
+  DName text_;
+  unsigned pointers_ = 0;  // "P" prefixes since the last other prefix
+};
+
+// dimensions ::= chars "_" ( "A" chars "_" )*   (after the "A")
+// Returns false when the input ran out in a name that tolerates it.
+bool read_dimensions(Declarator& d) {
+  DemangleState& state = dm_state();
+  d.close_pointers();
+  for (;;) {
+    const char* start = state.cursor;
+    const char* end = start;
+    while (*end != '\0' && *end != '_') ++end;
+    if (*end == '\0') {
+      state.cursor = const_cast<char*>(end);
+      tolerate_end_or_fail();
+      return false;
+    }
+    DName dimension('[');
+    if (end != start) dimension.append(start, static_cast<int32_t>(end - start));
+    dimension += ']';
+    d.append(dimension);
+    state.cursor = const_cast<char*>(end) + 1;
+    if (gnu_peek() != 'A') return true;
+    gnu_skip();
+  }
+}
+
+// function ::= arguments "_"   (after the "F"); the return type follows.
+// Returns false when the prefixes stop here.
+bool read_function(Declarator& d) {
+  d.close_pointers();
+  d.append(gnu_arguments(false));
+  if (soft_error_set()) return false;
+  if (gnu_peek() == '_') {
+    gnu_skip();
+  } else if (!dm_state().at_end()) {
+    dm_fail(DM_ERR_INVALID);
+  }
+  return true;
+}
+
+// member ::= length class ( "O" | "M" ["C"] ["V"] "F" arguments "_" )
+// (after the "M" or "O"). Returns false when the prefixes stop here.
+bool read_member_pointer(Declarator& d, bool function) {
+  DemangleState& state = dm_state();
+  d.member_of(take_chars_marked(gnu_number()));
+  if (soft_error_set()) {
+    ++state.soft_errors;
+    return false;
+  }
+  if (!function) return true;
+  unsigned qualifiers = 0;
+  if (gnu_peek() == 'C') {
+    qualifiers |= CV_CONST;
+    gnu_skip();
+  }
+  if (gnu_peek() == 'V') {
+    qualifiers |= CV_VOLATILE;
+    gnu_skip();
+  }
+  if (gnu_peek() != 'F') {
+    tolerate_end_or_fail();
+    return false;
+  }
+  gnu_skip();
+  d.append(gnu_arguments(false));
+  if (soft_error_set()) return false;
+  if (gnu_peek() != '_') {
+    tolerate_end_or_fail();
+    return false;
+  }
+  gnu_skip();
+  d.qualify(qualifiers);
+  return true;
+}
+
+// Marks a base that a soft error left empty and counts the mark.
+void mark_cut_base(DName& base) {
+  if (base.isEmpty()) truncation_mark(base);
+  ++dm_state().soft_errors;
+}
+
+}  // namespace
+
+DName gnu_type() {
+  GnuNesting nesting;
+  Declarator d;
+  DName base;
+  bool base_read = false;
+  bool reading = true;
+  while (reading) {
+    switch (gnu_peek()) {
+      case 'P':
+      case 'p':
+        gnu_skip();
+        d.pointer('*');
+        break;
+      case 'R':
+        gnu_skip();
+        d.reference();
+        break;
+      case 'C':
+        gnu_skip();
+        d.constant();
+        break;
+      case 'A':
+        gnu_skip();
+        reading = read_dimensions(d);
+        break;
+      case 'T':
+        // A remembered type is the base: "RT0" is a reference to it, with
+        // the declarator after the type as for any base ("foo &").
+        gnu_skip();
+        base = gnu_type_ref(0);
+        base_read = true;
+        reading = false;
+        break;
+      case 'F':
+        gnu_skip();
+        reading = read_function(d);
+        break;
+      case 'M':
+      case 'O': {
+        bool function = gnu_peek() == 'M';
+        gnu_skip();
+        reading = read_member_pointer(d, function);
+        break;
+      }
+      case 'G':
+        gnu_skip();
+        break;
+      default:
+        reading = false;
+        break;
+    }
+  }
+  if (!base_read && !soft_error_set()) {
+    if (gnu_peek() == 'Q') {
+      gnu_skip();
+      base = gnu_qualified_name(nullptr, false);
+    } else {
+      base = gnu_base_type();
+    }
+  }
+  if (d.text().isEmpty()) return base;
+  if (soft_error_set()) mark_cut_base(base);
+  space_if_nonempty(base);
+  base += d.text();
+  return base;
+}
+
+DName gnu_base_type() {
+  DemangleState& state = dm_state();
+  GnuCall& call = gnu_call();
+  DName text;
+  unsigned sign = 0;
+  for (bool modifiers = true; modifiers;) {
+    switch (gnu_peek()) {
+      case 'C':
+        cv_qualify(text, CV_CONST | CV_BLANK_BEFORE);
+        break;
+      case 'V':
+        cv_qualify(text, CV_VOLATILE | CV_BLANK_BEFORE);
+        break;
+      case 'S':
+      case 'U':
+        if (sign != 0) dm_fail(DM_ERR_INVALID);
+        sign = gnu_peek() == 'S' ? BT_SIGNED : BT_UNSIGNED;
+        break;
+      default:
+        modifiers = false;
+        continue;
+    }
+    gnu_skip();
+  }
+  space_if_nonempty(text);
+
+  char c = gnu_peek();
+  if (gnu_is_digit(c) || (c == 'G' && gnu_is_digit(state.cursor[1]))) {
+    if (sign != 0) dm_fail(DM_ERR_INVALID);
+    if (c == 'G') gnu_skip();
+    DName class_name = gnu_class_name(nullptr);
+    if (soft_error_set()) mark_cut_base(class_name);
+    text += class_name;
+  } else if (c == '\0' || c == '_') {
+    if (sign != 0) dm_fail(DM_ERR_INVALID);
+  } else if (c == 't') {
+    if (sign != 0 || call.second()) dm_fail(DM_ERR_INVALID);
+    gnu_skip();
+    DName template_name = gnu_template_name(nullptr);
+    if (soft_error_set()) mark_cut_base(template_name);
+    text += template_name;
+  } else {
+    const GnuBaseLetter& letter = gnu_base_letter(c);
+    if (letter.code == 0 || (sign & ~letter.signs) != 0) dm_fail(DM_ERR_INVALID);
+    gnu_skip();
+    base_type_name(text, letter.code | sign);
+  }
+  return text;
+}
