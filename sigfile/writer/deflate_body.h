@@ -12,7 +12,8 @@ enum class DeflateLayout {
 // Appends to `stream` a raw DEFLATE stream (no wrapper) of `data`. With
 // kStoredFixedDynamic the first third goes into stored blocks, the second into
 // a block with the fixed codes, the last third into a block with codes of its
-// own (the compressor sends those only where they pay, so the last third needs
-// a few hundred bytes of repetitive data). Returns false only when the
-// compressor cannot get its memory.
+// own. The compressor still picks the smallest kind for each block, so a third
+// that compresses badly stays stored, and codes of its own pay only for some
+// hundred bytes whose byte values are unevenly frequent. Returns false only
+// when the compressor cannot get its memory.
 bool deflate_raw(const std::string& data, DeflateLayout layout, std::string* stream);
