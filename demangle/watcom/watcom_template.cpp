@@ -1,0 +1,73 @@
+// Template argument lists and the digit readers of the Watcom scheme.
+#include "demangle/watcom/watcom_decoder.h"
+
+namespace {
+
+// Digit values of the characters that end a template number.
+constexpr uint32_t kNegativeEnd = 'Y' - 55;  // "Y" or "y": the value is negated
+constexpr uint32_t kPositiveEnd = 'Z' - 55;  // "Z" or "z"
+
+// number := {base-32 digit} ("Z" | "Y")
+// The value wraps modulo 2^32; "Y" writes its two's-complement negation after
+// a minus sign (so "vvvvvvbY" reads -21).
+DName template_number(WatcomContext& ctx) {
+  uint32_t value = 0;
+  uint32_t digit = 0;
+  // Every round consumes a character; the end of the input gives 36 or more.
+  while ((digit = watcom_digit(ctx)) < 32) value = value * 32u + digit;
+  if (digit == kPositiveEnd) return decimal_name(value);
+  if (digit == kNegativeEnd) return prefix_text("-", decimal_name(0u - value));
+  dm_fail(DM_ERR_INVALID);
+}
+
+// True when the `n` characters after the cursor are all there.
+bool input_holds(const WatcomContext& ctx, uint32_t n) {
+  const char* p = ctx.state.cursor;
+  for (uint32_t i = 0; i < n; ++i) {
+    if (p[i] == '\0') return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+// template-args := {"0" number | "1" type | "?" symbol}
+DName watcom_template_args(WatcomContext& ctx) {
+  DName list('<');
+  bool first = true;
+  for (;;) {
+    DName item;
+    if (accept(ctx, '0')) {
+      item = template_number(ctx);
+    } else if (accept(ctx, '1')) {
+      item = watcom_type(ctx, DName(), 0);
+    } else if (accept(ctx, '?')) {
+      item = watcom_symbol(ctx, /*nested=*/true);
+    } else {
+      break;
+    }
+    if (!first) list_separator(list);
+    list += item;
+    first = false;
+  }
+  list += '>';
+  return list;
+}
+
+// number36 := digit36 digit36
+uint32_t watcom_number36(WatcomContext& ctx, bool held) {
+  uint32_t high = watcom_digit(ctx);
+  uint32_t low = watcom_digit(ctx);
+  if (high >= 36 || low >= 36) dm_fail(DM_ERR_INVALID);
+  uint32_t value = high * 36 + low;
+  if (held && !input_holds(ctx, value)) dm_fail(DM_ERR_INVALID);
+  return value;
+}
+
+uint32_t watcom_digit(WatcomContext& ctx) {
+  char c = current(ctx);
+  advance(ctx);
+  if (c >= '0' && c <= '9') return static_cast<uint32_t>(c - '0');
+  char upper = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+  return static_cast<uint32_t>(static_cast<unsigned char>(upper)) - 55u;
+}
