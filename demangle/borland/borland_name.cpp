@@ -97,10 +97,9 @@ Outcome signature(DName& r) {
     DName result = borland_type(false);
     if (state.has_flag(DMF_NO_RETURN_TYPE)) {
       mark_dropped();
-    } else {
+    } else if (!result.isEmpty()) {
       mark_incomplete(result);
-      space_if_nonempty(result);
-      r = result + r;
+      r = result + ' ' + r;
     }
     if (soft_error_set()) return Outcome::Failed;
   }
