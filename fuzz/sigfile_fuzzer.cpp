@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "dumper/messages.h"
@@ -21,8 +22,13 @@ int32_t silent_messages(int32_t, ...) { return 0; }
 
 const std::string& scratch_path() {
   static const std::string path = [] {
-    char name[] = "/tmp/zav-fuzz-sig.XXXXXX";
+    // Memory-backed where the system has it: the file is rewritten for every input.
+    char name[] = "/dev/shm/zav-fuzz-sig.XXXXXX";
     int fd = mkstemp(name);
+    if (fd < 0) {
+      std::memcpy(name, "/tmp/zav-fuzz-sig.XXXXXX", sizeof "/tmp/zav-fuzz-sig.XXXXXX");
+      fd = mkstemp(name);
+    }
     if (fd < 0) std::abort();
     close(fd);
     return std::string(name);
@@ -32,7 +38,10 @@ const std::string& scratch_path() {
 
 std::string raw_deflate(const uint8_t* data, size_t size) {
   z_stream z{};
-  if (deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) std::abort();
+  // A small hash table: the inputs are short, and clearing a large one would
+  // cost more than the load under test.
+  if (deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -15, /*memLevel=*/1, Z_DEFAULT_STRATEGY) != Z_OK)
+    std::abort();
   std::string out(deflateBound(&z, static_cast<uLong>(size)), '\0');
   z.next_in = const_cast<Bytef*>(data);
   z.avail_in = static_cast<uInt>(size);
