@@ -137,6 +137,11 @@ struct BorlandPart {
 };
 BorlandPart read_part(IdentifierMode mode);
 
+// Reads an identifier (mode 2) that must end with "$" and appends it to
+// `text`. False after a soft error, which is raised here when anything else
+// ended the identifier.
+bool append_dollar_part(DName& text);
+
 // The last character consumed: '\0' when an identifier ran into the end of
 // the input (and nothing was consumed since), otherwise the one before the
 // cursor.

@@ -15,6 +15,19 @@ DName return_type() {
   return type;
 }
 
+// function-parts ::= convention-letters arguments     (the cursor on "q")
+// Appends the convention keyword, `declarator` and the argument list to
+// `text`. False, with the text marked, after a soft error.
+bool function_parts(DName& text, const DName& declarator) {
+  text += borland_calling_convention(false);
+  if (!soft_error_set()) {
+    text += declarator;
+    text += borland_arguments(false);
+  }
+  mark_incomplete(text);
+  return !soft_error_set();
+}
+
 // The word of a memory model and a blank, or nothing for the default model.
 DName model_word(unsigned model) {
   DName word;
@@ -27,17 +40,7 @@ DName model_word(unsigned model) {
 DName borland_function_type(const DName& cv) {
   DemangleState& state = dm_state();
   DName text = ' ' + lead(cv);
-  text += borland_calling_convention(false);
-  if (soft_error_set()) {
-    mark_incomplete(text);
-    return text;
-  }
-  text += "(*)";
-  text += borland_arguments(false);
-  if (soft_error_set()) {
-    mark_incomplete(text);
-    return text;
-  }
+  if (!function_parts(text, DName("(*)"))) return text;
   // Without "$" the type has no return type: " (*)(int)".
   if (state.current() != '$') return text;
   return return_type() + text;
@@ -57,16 +60,7 @@ DName borland_member_pointer(const DName& cv) {
   }
 
   DName declarator(" (");
-  declarator += borland_calling_convention(false);
-  mark_incomplete(declarator);
-  declarator += member_of;
-  declarator += "::*)";
-  if (soft_error_set()) return lead(cv) + declarator;
-  declarator += borland_arguments(false);
-  if (soft_error_set()) {
-    mark_incomplete(declarator);
-    return lead(cv) + declarator;
-  }
+  if (!function_parts(declarator, member_of + "::*)")) return lead(cv) + declarator;
   declarator += qualifiers;
   DName result = state.current() == '$' ? return_type() : DName();
   return lead(cv) + result + declarator;
@@ -89,22 +83,14 @@ DName borland_indirection(const DName& cv, unsigned model) {
 
   if (state.current() == 'q') {
     // A pointer or reference to a function.
+    DName declarator('(');
+    declarator += model_word(model);
+    if (closure && !state.has_flag(DMF_NO_CLOSURE)) declarator += "__closure ";
+    declarator += "*)";  // also for a reference
     DName text = lead(cv);
-    text += borland_calling_convention(false);
-    if (soft_error_set()) {
-      mark_incomplete(text);
-      return text;
-    }
-    text += '(';
-    text += model_word(model);
-    if (closure && !state.has_flag(DMF_NO_CLOSURE)) text += "__closure ";
-    text += "*)";
-    text += borland_arguments(false);
-    if (soft_error_set()) {
-      mark_incomplete(text);
-      return text;
-    }
+    if (!function_parts(text, declarator)) return text;
     text += qualifiers;
+    // A pointer to a function always names the return type.
     if (state.current() != '$') dm_fail(DM_ERR_INTERNAL);
     return return_type() + ' ' + text;
   }

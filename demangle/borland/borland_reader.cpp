@@ -39,6 +39,13 @@ BorlandPart read_part(IdentifierMode mode) {
   return part;
 }
 
+bool append_dollar_part(DName& text) {
+  BorlandPart part = read_part(IDENT_BORLAND);
+  text += part.text;
+  if (!soft_error_set() && part.end != '$') soft_error();
+  return !soft_error_set();
+}
+
 char last_consumed() { return t_call.end_reached ? '\0' : dm_state().previous(); }
 
 void forget_end_reached() { t_call.end_reached = false; }

@@ -109,13 +109,7 @@ DName borland_array(const DName& declarator) {
     ++state.cursor;  // "a"
     dimensions += '[';
     if (state.current() == '0') ++state.cursor;
-    BorlandPart dimension = read_part(IDENT_BORLAND);
-    dimensions += dimension.text;
-    if (soft_error_set()) return dimensions;
-    if (dimension.end != '$') {
-      soft_error();
-      return dimensions;
-    }
+    if (!append_dollar_part(dimensions)) return dimensions;
     dimensions += ']';
   } while (state.current() == 'a');
   return borland_type(false) + dimensions;

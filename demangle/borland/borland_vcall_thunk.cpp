@@ -37,13 +37,7 @@ DName borland_vcall_thunk(char c1) {
   }
   for (int i = 0; i < 3; ++i) {
     if (i > 0) list_separator(text);
-    BorlandPart part = read_part(IDENT_BORLAND);
-    text += part.text;
-    if (soft_error_set()) return text;
-    if (part.end != '$') {
-      soft_error();
-      return text;
-    }
+    if (!append_dollar_part(text)) return text;
   }
   text += ']';
   return text;

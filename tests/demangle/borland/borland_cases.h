@@ -2,7 +2,10 @@
 // tables that the tests of this scheme share.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
+#include <cstdio>
 #include <ostream>
 #include <string>
 
@@ -29,6 +32,13 @@ inline BorlandDecoded borland_decode(const std::string& mangled, uint32_t flags 
   return decoded;
 }
 
+// A result word as text, for readable failures.
+inline std::string hex(uint32_t word) {
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%08x", word);
+  return text;
+}
+
 // Result words, built from their fields.
 constexpr uint32_t kBorland = DM_SCHEME_BORLAND;
 constexpr uint32_t conv(uint32_t code) { return code; }
@@ -50,6 +60,9 @@ inline std::ostream& operator<<(std::ostream& os, const BorlandCase& c) {
   return os << c.mangled << " (flags 0x" << std::hex << c.flags << std::dec << ")";
 }
 
+// Tables of BorlandCase: the text and the whole result word.
+class BorlandDecodes : public ::testing::TestWithParam<BorlandCase> {};
+
 // A name that must be rejected, with the result it must give and why.
 struct BorlandRejected {
   std::string mangled;
@@ -61,6 +74,9 @@ struct BorlandRejected {
 inline std::ostream& operator<<(std::ostream& os, const BorlandRejected& c) {
   return os << c.mangled << " (" << c.why << ")";
 }
+
+// Tables of BorlandRejected.
+class BorlandRejects : public ::testing::TestWithParam<BorlandRejected> {};
 
 // A length-prefixed name: `name` preceded by its length in decimal.
 inline std::string sized(const std::string& name) { return std::to_string(name.size()) + name; }

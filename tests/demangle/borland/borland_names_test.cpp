@@ -2,7 +2,6 @@
 // their conventions, and the texts that come back incomplete.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -11,15 +10,7 @@
 namespace zav::test {
 namespace {
 
-std::string hex(uint32_t word) {
-  char text[16];
-  std::snprintf(text, sizeof text, "0x%08x", word);
-  return text;
-}
-
 constexpr uint32_t B = kBorland;
-
-class BorlandDecodes : public ::testing::TestWithParam<BorlandCase> {};
 
 TEST_P(BorlandDecodes, TextAndResult) {
   const BorlandCase& c = GetParam();
@@ -196,8 +187,6 @@ const std::vector<BorlandCase> kIncompleteTexts = {
      B | kMember | conv(1) | args(241) | DMI_INCOMPLETE},
 };
 INSTANTIATE_TEST_SUITE_P(IncompleteTexts, BorlandDecodes, ::testing::ValuesIn(kIncompleteTexts));
-
-class BorlandRejects : public ::testing::TestWithParam<BorlandRejected> {};
 
 TEST_P(BorlandRejects, WithItsResult) {
   const BorlandRejected& c = GetParam();

@@ -2,7 +2,6 @@
 // arguments in both forms.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -11,12 +10,6 @@
 
 namespace zav::test {
 namespace {
-
-std::string hex(uint32_t word) {
-  char text[16];
-  std::snprintf(text, sizeof text, "0x%08x", word);
-  return text;
-}
 
 constexpr uint32_t B = kBorland;
 
@@ -150,16 +143,6 @@ const std::vector<TypeCase> kTemplateArguments = {
 };
 INSTANTIATE_TEST_SUITE_P(TemplateArguments, BorlandTypes, ::testing::ValuesIn(kTemplateArguments));
 
-class BorlandLists : public ::testing::TestWithParam<BorlandCase> {};
-
-TEST_P(BorlandLists, TextAndResult) {
-  const BorlandCase& c = GetParam();
-  BorlandDecoded decoded = borland_decode(c.mangled, c.flags);
-  EXPECT_EQ(decoded.text, c.text);
-  EXPECT_EQ(hex(static_cast<uint32_t>(decoded.result)), hex(c.result));
-  EXPECT_TRUE(decoded.input_restored);
-}
-
 const std::vector<BorlandCase> kArgumentLists = {
     {"@f$qv", 0, "f(void)", B | conv(1)},
     {"@f$qiit1", 0, "f(int,int,int)", B | conv(1) | args(3)},
@@ -187,7 +170,7 @@ const std::vector<BorlandCase> kArgumentLists = {
     {"@f$qa3i", 0, "f([3i`...'", B | conv(1) | DMI_INCOMPLETE},
     {"@f$qpqh", 0, "f((*)(`...'", B | conv(1) | DMI_INCOMPLETE},
 };
-INSTANTIATE_TEST_SUITE_P(ArgumentLists, BorlandLists, ::testing::ValuesIn(kArgumentLists));
+INSTANTIATE_TEST_SUITE_P(ArgumentLists, BorlandDecodes, ::testing::ValuesIn(kArgumentLists));
 
 const std::vector<BorlandCase> kTemplateNames = {
     {"@%Foo$ci%", 0, "Foo<char,int>", B},
@@ -209,7 +192,7 @@ const std::vector<BorlandCase> kTemplateNames = {
     {"@%max$i%$xx", 0, "max<int>`...'", B | DMI_INCOMPLETE},
     {"@%max$i%$qih", 0, "max<int>(int,`...'", B | conv(1) | args(1) | DMI_INCOMPLETE},
 };
-INSTANTIATE_TEST_SUITE_P(TemplateNames, BorlandLists, ::testing::ValuesIn(kTemplateNames));
+INSTANTIATE_TEST_SUITE_P(TemplateNames, BorlandDecodes, ::testing::ValuesIn(kTemplateNames));
 
 // Nesting bound: `depth` pointers around a char, as one argument.
 std::string pointers(unsigned depth) { return "@f$q" + std::string(depth, 'p') + "c"; }
@@ -219,15 +202,6 @@ std::string nested_templates(int depth) {
   std::string name = "i";
   for (int i = 0; i < depth; ++i) name = sized("%T$" + name + "%");
   return "@f$q" + name;
-}
-
-class BorlandTypeRejects : public ::testing::TestWithParam<BorlandRejected> {};
-
-TEST_P(BorlandTypeRejects, WithItsResult) {
-  const BorlandRejected& c = GetParam();
-  BorlandDecoded decoded = borland_decode(c.mangled, c.flags);
-  EXPECT_EQ(decoded.result, c.result);
-  EXPECT_TRUE(decoded.input_restored);
 }
 
 const std::vector<BorlandRejected> kRejectedTypes = {
@@ -242,7 +216,7 @@ const std::vector<BorlandRejected> kRejectedTypes = {
     {pointers(100000), 0, DM_ERR_INVALID, "types nested far too deep"},
     {nested_templates(1000), 0, DM_ERR_INVALID, "templates nested far too deep"},
 };
-INSTANTIATE_TEST_SUITE_P(RejectedTypes, BorlandTypeRejects, ::testing::ValuesIn(kRejectedTypes));
+INSTANTIATE_TEST_SUITE_P(RejectedTypes, BorlandRejects, ::testing::ValuesIn(kRejectedTypes));
 
 TEST(BorlandNesting, UpToTheBound) {
   BorlandDecoded decoded = borland_decode(pointers(NestingGuard::kMaxNesting - 1));
