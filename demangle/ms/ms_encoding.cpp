@@ -105,7 +105,7 @@ DName function(const DName& name, uint16_t kind) {
     // A conversion operator: its return type is its name's target type.
     space_if_nonempty(text);
     text += ms_return_type(nullptr);
-    if (state.has_flag(DMF_NAME_ONLY)) return text;
+    if (state.has_flag(DMF_NAME_ONLY)) return text;  // no prefixes either (ms_encoding)
   } else {
     holder = arena_new<DName>();
     return_type = ms_return_type(holder);
@@ -192,5 +192,8 @@ DName ms_encoding(const DName& name) {
         return with_prefixes(vcall_thunk(name, kind), kind);
     }
   }
+  // Only the name is wanted: a conversion operator, whose name is complete
+  // with its target type.
+  if (state.has_flag(DMF_NAME_ONLY) && name.has_flag(DNAME_FLAG_2)) return function(name, kind);
   return with_prefixes(function(name, kind), kind);
 }
