@@ -7,17 +7,23 @@ namespace {
 constexpr uint32_t kNegativeEnd = 'Y' - 55;  // "Y" or "y": the value is negated
 constexpr uint32_t kPositiveEnd = 'Z' - 55;  // "Z" or "z"
 
+// Largest magnitude of a negative 32-bit number.
+constexpr uint32_t kMaxNegativeMagnitude = 0x80000000u;
+
 // number := {base-32 digit} ("Z" | "Y")
-// The value wraps modulo 2^32; "Y" writes its two's-complement negation after
-// a minus sign (so "vvvvvvbY" reads -21).
+// The value wraps modulo 2^32. "Y" marks a negative number: its digits give
+// the magnitude ("aY" reads -10), or, for a value beyond any 32-bit
+// magnitude, the two's-complement form, which is negated ("vvvvvvbY" reads
+// -21).
 DName template_number(WatcomContext& ctx) {
   uint32_t value = 0;
   uint32_t digit = 0;
   // Every round consumes a character; the end of the input gives 36 or more.
   while ((digit = watcom_digit(ctx)) < 32) value = value * 32u + digit;
   if (digit == kPositiveEnd) return decimal_name(value);
-  if (digit == kNegativeEnd) return prefix_text("-", decimal_name(0u - value));
-  dm_fail(DM_ERR_INVALID);
+  if (digit != kNegativeEnd) dm_fail(DM_ERR_INVALID);
+  uint32_t magnitude = value <= kMaxNegativeMagnitude ? value : 0u - value;
+  return prefix_text("-", decimal_name(magnitude));
 }
 
 // True when the `n` characters after the cursor are all there.

@@ -126,6 +126,10 @@ const WatcomCase kTemplates[] = {
     {"W?f$::0:@zn()v", 0, "void f<105>(void)", kWatcom | kFunction},
     {"W?f$::03vvvvvvzn()v", 0, "void f<4294967295>(void)", kWatcom | kFunction},
     {"W?f$::04000000zn()v", 0, "void f<0>(void)", kWatcom | kFunction},
+    // A negative number's digits give its magnitude, or, beyond 2^31, its
+    // two's-complement form.
+    {"W?f$::0ay1in()v", 0, "void f<-10,int>(void)", kWatcom | kFunction},
+    {"W?f$::02000000yn()v", 0, "void f<-2147483648>(void)", kWatcom | kFunction},
     {"W?f$::0vvvvvvby1in()v", 0, "void f<-21,int>(void)", kWatcom | kFunction},
     {"W?f$::0vvvvvvvy0yn()v", 0, "void f<-1,-0>(void)", kWatcom | kFunction},
     // Types and nested symbols as arguments. Their functions are none of the
