@@ -55,7 +55,7 @@ DName gnu_arguments(bool top) {
       case 'N':
         gnu_skip();
         copies = gnu_index(count_base);
-        if (state.soft_errors <= 0) type = gnu_type_ref(reference_base);
+        if (!gnu_soft_error_set()) type = gnu_type_ref(reference_base);
         break;
       case 'T':
         gnu_skip();
@@ -73,7 +73,7 @@ DName gnu_arguments(bool top) {
         break;
     }
     if (ends_list) break;
-    if (state.soft_errors > 0) {
+    if (gnu_soft_error_set()) {
       if (type.isEmpty()) {
         truncation_mark(text);
       } else {

@@ -73,14 +73,17 @@ uint32_t gnu_number() {
   return value;
 }
 
+void gnu_tolerate_end() {
+  DemangleState& state = dm_state();
+  if (!state.at_end() || state.soft_errors == 0) dm_fail(DM_ERR_INVALID);
+  state.soft_errors = 1;
+}
+
 uint32_t gnu_index(int base) {
   DemangleState& state = dm_state();
   if (!gnu_is_digit(state.current())) {
-    if (state.at_end() && state.soft_errors != 0) {
-      state.soft_errors = 1;
-      return 0;
-    }
-    dm_fail(DM_ERR_INVALID);
+    gnu_tolerate_end();
+    return 0;
   }
   uint32_t value = 0;
   const char* run_end = state.cursor;
@@ -98,7 +101,7 @@ uint32_t gnu_index(int base) {
 
 DName gnu_type_ref(int base) {
   uint32_t value = gnu_index(base);
-  if (dm_state().soft_errors > 0) return DName();
+  if (gnu_soft_error_set()) return DName();
   // gnu_index never gives 0 with a base above 0.
   return gnu_call().remembered.at(uint64_t{value} - static_cast<uint64_t>(base));
 }

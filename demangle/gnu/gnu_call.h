@@ -89,6 +89,15 @@ inline bool gnu_is_lower(char c) { return c >= 'a' && c <= 'z'; }
 // The character under the cursor ('\0' at the end of the input).
 inline char gnu_peek() { return dm_state().current(); }
 
+// True when a soft error has been set in this call (count above 0), as
+// opposed to a name that merely tolerates running out (-1).
+inline bool gnu_soft_error_set() { return dm_state().soft_errors > 0; }
+
+// Running out of input where more is required: tolerated at the end of a
+// name that allows it (soft-error count not 0), which sets the count to 1;
+// anything else is dm_fail(-3).
+void gnu_tolerate_end();
+
 // Consumes the character under the cursor; at the end it stays there.
 inline void gnu_skip() {
   DemangleState& state = dm_state();

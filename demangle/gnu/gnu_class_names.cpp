@@ -7,8 +7,6 @@ namespace {
 constexpr char kTemplateMarker[] = "__pt__";
 constexpr uint32_t kTemplateMarkerLength = sizeof(kTemplateMarker) - 1;
 
-bool soft_error_set() { return dm_state().soft_errors > 0; }
-
 // The rest of a name that the compiler cut, marked: what a class name that
 // claims more than is left reads.
 DName cut_class_name() {
@@ -51,7 +49,7 @@ DName gnu_class_name(DName* holder) {
   }
   if (gnu_call().first()) return gnu_pt_template_name(length, holder);
   DName text = take_chars_marked(length);
-  if (!soft_error_set()) {
+  if (!gnu_soft_error_set()) {
     if (holder != nullptr) *holder = text;
     if (gnu_peek() == 'X') text += gnu_alt_template_args();
   }
@@ -94,11 +92,8 @@ DName gnu_qualified_name(DName* holder, bool top) {
   if (underscores) gnu_skip();
   char count = gnu_peek();
   if (count < '1' || count > '9' || (underscores && state.cursor[1] != '_')) {
-    if (state.soft_errors != 0 && state.at_end()) {
-      state.soft_errors = 1;
-      return DName();
-    }
-    dm_fail(DM_ERR_INVALID);
+    gnu_tolerate_end();
+    return DName();
   }
   state.cursor += underscores ? 2 : 1;
   uint32_t components = static_cast<uint32_t>(count - '0');
@@ -114,7 +109,7 @@ DName gnu_qualified_name(DName* holder, bool top) {
       component = gnu_template_name(holder);
     } else {
       component = take_chars_marked(gnu_number());
-      if (soft_error_set()) break;
+      if (gnu_soft_error_set()) break;
       if (holder != nullptr) *holder = component;
       if (call.second() && gnu_peek() == 'X') component += gnu_alt_template_args();
     }

@@ -3,13 +3,10 @@
 #include <cstring>
 
 #include "demangle/gnu/gnu_decoders.h"
+#include "demangle/gnu/gnu_tables.h"
 #include "demangle/schemes.h"
 
 namespace {
-
-constexpr char kGlobalConstructors[] = "`global conructors keyed to'";
-constexpr char kGlobalDestructors[] = "`global desructors keyed to'";
-constexpr char kVirtualTable[] = "`vtbl'";
 
 // The compiler cuts a long second-variant name and ends it with "__" and
 // three digits: the name is read up to that "__", and running out of input
@@ -92,7 +89,7 @@ bool is_class_group_list(const char* p) {
 // "__vtbl__" groups: "`vtbl'" inside each class in turn, the last outermost.
 DName virtual_table_name() {
   DemangleState& state = dm_state();
-  DName name(kVirtualTable);
+  DName name(kGnuVirtualTable);
   while (!state.at_end()) {
     DName class_name;
     take_chars(class_name, gnu_number());
@@ -185,8 +182,8 @@ DName gnu_name() {
     if (static_cast<uint32_t>(state.soft_errors) > 1) truncation_mark(text);
   } else if (call.global != GlobalMarker::kNone) {
     state.result |= DMI_SPECIAL;
-    text = prefix_text(call.global == GlobalMarker::kConstructors ? kGlobalConstructors : kGlobalDestructors,
-                       text);
+    text = prefix_text(
+        call.global == GlobalMarker::kConstructors ? kGnuGlobalConstructors : kGnuGlobalDestructors, text);
   }
   return text;
 }

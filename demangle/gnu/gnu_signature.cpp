@@ -13,12 +13,10 @@ struct SignatureState {
   unsigned qualifiers = 0;  // CV_CONST, CV_VOLATILE
 };
 
-bool soft_error_set() { return dm_state().soft_errors > 0; }
-
 // Remembers a class of the signature; after a soft error an empty class is
 // marked instead.
 void remember_class(DName& class_name) {
-  if (soft_error_set()) {
+  if (gnu_soft_error_set()) {
     if (class_name.isEmpty()) truncation_mark(class_name);
     return;
   }
@@ -44,10 +42,10 @@ void join_class(SignatureState& s, const DName& class_name, const DName* holder,
 bool read_arguments(SignatureState& s) {
   if (s.arguments_read) dm_fail(DM_ERR_INVALID);  // a second list
   s.arguments_read = true;
-  if (soft_error_set()) return false;
+  if (gnu_soft_error_set()) return false;
   DName arguments = gnu_arguments(s.top);
   if (!dm_state().has_flag(DMF_NAME_ONLY)) s.name += arguments;
-  return !soft_error_set();
+  return !gnu_soft_error_set();
 }
 
 void set_qualifier(SignatureState& s, unsigned bit) {
@@ -72,7 +70,7 @@ bool read_signature_element(SignatureState& s) {
       gnu_skip();
       DName* holder = arena_new<DName>();
       DName class_name = gnu_qualified_name(holder, s.top);
-      if (soft_error_set()) return false;
+      if (gnu_soft_error_set()) return false;
       call.remembered.add(class_name);
       join_class(s, class_name, holder, true);
       return call.second() || read_arguments(s);

@@ -7,10 +7,6 @@
 
 namespace {
 
-constexpr char kVirtualTable[] = "::`vtbl'";
-constexpr char kThunkOpen[] = "`[thunk(-";
-constexpr char kThunkClose[] = ")]'";
-
 // part ::= "$" | "." | "Q" qualified | "t" template | length chars | chars up to "$", "." or the end
 // "part::part::`vtbl'".
 DName virtual_table_parts() {
@@ -36,9 +32,10 @@ DName virtual_table_parts() {
       state.cursor += length;
     }
   }
-  text += kVirtualTable;
+  DName name(kGnuVirtualTable);
+  scope_join(name, text);
   state.set_info(DMI_ACCESS, DMI_ACCESS_VTABLE);
-  return text;
+  return name;
 }
 
 // thunk ::= number char function [signature]   (after "__thunk_")
@@ -46,9 +43,9 @@ DName thunk_name() {
   DemangleState& state = dm_state();
   state.result |= DMI_THUNK;
   state.set_info(DMI_CONVENTION, DMI_CONV_GIVEN_NONE);
-  DName text(kThunkOpen);
+  DName text(kGnuThunkOpen);
   text += decimal_name(gnu_number());
-  text += kThunkClose;
+  text += kGnuThunkClose;
   gnu_skip();  // one character, whatever it is
   DName function = gnu_function_name(GnuNameMode::kThunk);
   if (!state.at_end()) gnu_signature(function, true);

@@ -8,6 +8,13 @@
 
 #include "demangle/gnu/gnu_call.h"
 
+// Texts of the first variant's special names.
+constexpr char kGnuVirtualTable[] = "`vtbl'";
+constexpr char kGnuThunkOpen[] = "`[thunk(-";  // then the offset
+constexpr char kGnuThunkClose[] = ")]'";
+constexpr char kGnuGlobalConstructors[] = "`global conructors keyed to'";
+constexpr char kGnuGlobalDestructors[] = "`global desructors keyed to'";
+
 // How an operator code is read: which variants know it, and whether it may
 // carry the assignment mark ("op$assign_" or a three-letter "a" code), which
 // appends "=" to its symbol.

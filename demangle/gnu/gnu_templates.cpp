@@ -83,10 +83,9 @@ DName template_value(const char* type_start, const DName& type) {
 // Ends an "X" list that ran out of input in a name that tolerates it;
 // anything else is an invalid name.
 void end_cut_list(DName& text) {
-  DemangleState& state = dm_state();
-  if (!state.at_end() || state.soft_errors == 0) dm_fail(DM_ERR_INVALID);
+  gnu_tolerate_end();
   truncation_mark(text);
-  state.soft_errors = 2;
+  dm_state().soft_errors = 2;
 }
 
 // "A" length function: "&" and the function's name with its signature.
@@ -102,7 +101,7 @@ bool address_argument(DName& text) {
   DName function = gnu_function_name(GnuNameMode::kTemplateArgument);
   if (!state.at_end()) gnu_signature(function, false);
   restore_cuts(1);
-  if (state.soft_errors > 0) return false;
+  if (gnu_soft_error_set()) return false;
   text += '&';
   text += function;
   return true;
@@ -136,7 +135,7 @@ bool alt_template_argument(DName& text) {
     case 'T': {
       gnu_skip();
       DName base = gnu_base_type();
-      if (dm_state().soft_errors > 0 && base.isEmpty()) truncation_mark(base);
+      if (gnu_soft_error_set() && base.isEmpty()) truncation_mark(base);
       text += base;
       return true;
     }
@@ -188,7 +187,7 @@ DName gnu_alt_template_args() {
       gnu_skip();
       break;
     }
-    if (state.soft_errors > 0) {
+    if (gnu_soft_error_set()) {
       // The argument that ran out of input carries its mark already.
       state.soft_errors = 2;
       break;

@@ -4,16 +4,6 @@
 
 namespace {
 
-bool soft_error_set() { return dm_state().soft_errors > 0; }
-
-// Running out of input where more is required: tolerated (the count becomes
-// 1 and the caller stops reading) only in a name that allows it.
-void tolerate_end_or_fail() {
-  DemangleState& state = dm_state();
-  if (!state.at_end() || state.soft_errors == 0) dm_fail(DM_ERR_INVALID);
-  state.soft_errors = 1;
-}
-
 // The declarator of a type as its prefixes build it, around the name that
 // is left out ("*", "(*)[3]", "(Foo::*)(int)const").
 class Declarator {
@@ -60,7 +50,7 @@ bool read_dimensions(Declarator& d) {
     while (*end != '\0' && *end != '_') ++end;
     if (*end == '\0') {
       state.cursor = const_cast<char*>(end);
-      tolerate_end_or_fail();
+      gnu_tolerate_end();
       return false;
     }
     DName dimension('[');
@@ -78,7 +68,7 @@ bool read_dimensions(Declarator& d) {
 bool read_function(Declarator& d) {
   d.close_pointers();
   d.append(gnu_arguments(false));
-  if (soft_error_set()) return false;
+  if (gnu_soft_error_set()) return false;
   if (gnu_peek() == '_') {
     gnu_skip();
   } else if (!dm_state().at_end()) {
@@ -92,7 +82,7 @@ bool read_function(Declarator& d) {
 bool read_member_pointer(Declarator& d, bool function) {
   DemangleState& state = dm_state();
   d.member_of(take_chars_marked(gnu_number()));
-  if (soft_error_set()) {
+  if (gnu_soft_error_set()) {
     ++state.soft_errors;
     return false;
   }
@@ -107,14 +97,14 @@ bool read_member_pointer(Declarator& d, bool function) {
     gnu_skip();
   }
   if (gnu_peek() != 'F') {
-    tolerate_end_or_fail();
+    gnu_tolerate_end();
     return false;
   }
   gnu_skip();
   d.append(gnu_arguments(false));
-  if (soft_error_set()) return false;
+  if (gnu_soft_error_set()) return false;
   if (gnu_peek() != '_') {
-    tolerate_end_or_fail();
+    gnu_tolerate_end();
     return false;
   }
   gnu_skip();
@@ -182,7 +172,7 @@ DName gnu_type() {
         break;
     }
   }
-  if (!base_read && !soft_error_set()) {
+  if (!base_read && !gnu_soft_error_set()) {
     if (gnu_peek() == 'Q') {
       gnu_skip();
       base = gnu_qualified_name(nullptr, false);
@@ -191,7 +181,7 @@ DName gnu_type() {
     }
   }
   if (d.text().isEmpty()) return base;
-  if (soft_error_set()) mark_cut_base(base);
+  if (gnu_soft_error_set()) mark_cut_base(base);
   space_if_nonempty(base);
   base += d.text();
   return base;
@@ -228,7 +218,7 @@ DName gnu_base_type() {
     if (sign != 0) dm_fail(DM_ERR_INVALID);
     if (c == 'G') gnu_skip();
     DName class_name = gnu_class_name(nullptr);
-    if (soft_error_set()) mark_cut_base(class_name);
+    if (gnu_soft_error_set()) mark_cut_base(class_name);
     text += class_name;
   } else if (c == '\0' || c == '_') {
     if (sign != 0) dm_fail(DM_ERR_INVALID);
@@ -236,7 +226,7 @@ DName gnu_base_type() {
     if (sign != 0 || call.second()) dm_fail(DM_ERR_INVALID);
     gnu_skip();
     DName template_name = gnu_template_name(nullptr);
-    if (soft_error_set()) mark_cut_base(template_name);
+    if (gnu_soft_error_set()) mark_cut_base(template_name);
     text += template_name;
   } else {
     const GnuBaseLetter& letter = gnu_base_letter(c);

@@ -28,6 +28,7 @@ TEST(GnuNames, FunctionsAndSignatures) {
       // name that may hold "__" itself; extra underscores belong to the name.
       {"method__3Fooi", "Foo::method(int)", Args(1) | kMember},
       {"foo__bar__Fi", "foo__bar(int)", Args(1)},
+      {"method__C12Foo__pt__2_i", "Foo<int>::method(void)const", Args(0) | kMember},
       {"foo___3barl", "bar::foo_(long)", Args(1) | kMember},
       {"_new_Fix__FUs", "new_Fix(unsigned short)", Args(1)},
       // A template class name on its own.
