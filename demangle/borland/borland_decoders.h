@@ -170,7 +170,8 @@ void mark_incomplete(DName& d);
 // Text that carried the mark was dropped: the mark is due again.
 void mark_dropped();
 
-// Every symbol-level convention keyword is left out under 0x120; those inside
+// Whether convention keywords are left out: the symbol's own (`symbol`) under
+// DMF_NO_TYPE_CONVENTIONS, DMF_NO_CONVENTION or DMF_NAME_ONLY; those inside
 // types under DMF_NO_TYPE_CONVENTIONS.
 bool omit_convention(bool symbol);
 

@@ -83,7 +83,7 @@ void mark_dropped() {
 }
 
 bool omit_convention(bool symbol) {
-  return dm_state().has_flag(symbol ? DMF_OMIT_SYMBOL_CONVENTION : DMF_NO_TYPE_CONVENTIONS);
+  return dm_state().has_flag(symbol ? DMF_OMIT_SYMBOL_CONVENTION | DMF_NAME_ONLY : DMF_NO_TYPE_CONVENTIONS);
 }
 
 BackReferences::BackReferences() {

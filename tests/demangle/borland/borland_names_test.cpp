@@ -36,6 +36,7 @@ const std::vector<BorlandCase> kQualifiedNames = {
     // A virtual-table digit between components: "1" marks the class thiscall.
     {"@Foo@1bar$qv", 0, "__thiscall Foo::bar(void)", B | kMember | conv(1)},
     {"@Foo@1bar$qv", DMF_NO_CONVENTION, "Foo::bar(void)", B | kMember | conv(1)},
+    {"@Foo@1bar$qv", DMF_NAME_ONLY, "Foo::bar", B | kMember},
     {"@Foo@0bar$qv", 0, "Foo::bar(void)", B | kMember | conv(1)},
     // Only the name: what follows it is not read.
     {"@Foo@bar$qi", DMF_NAME_ONLY, "Foo::bar", B | kMember},
@@ -61,6 +62,7 @@ const std::vector<BorlandCase> kVirtualTablesAndThunks = {
     {"@Foo@4$vsf", DMF_NAME_ONLY, "Foo::{thunk}", B | DMI_SPECIAL | kVtable | conv(1)},
     {"@Foo@5$vsn", 0, "__thiscall Foo::{thunk}", B | DMI_SPECIAL | kVtable | conv(6)},
     {"@Foo@5$vsn", DMF_NO_CONVENTION, "Foo::{thunk}", B | DMI_SPECIAL | kVtable | conv(6)},
+    {"@Foo@5$vsn", DMF_NAME_ONLY, "Foo::{thunk}", B | DMI_SPECIAL | kVtable | conv(6)},
     {"@Foo@6$vsf", 0, "__thiscall Foo::{thunk far}", B | DMI_SPECIAL | kVtable | conv(6)},
     // Virtual-destructor thunks.
     {"@Foo@$vsf", 0, "Foo::`__vdthk__'", B | DMI_THUNK},
@@ -75,6 +77,7 @@ const std::vector<BorlandCase> kVirtualTablesAndThunks = {
     {"@$vc2$FFFa$b$c$", 0, "__thiscall `__vc2$thunk__'[F,F,F,a,b,c]", B | DMI_THUNK | conv(6)},
     {"@$vc1$B0$101$0$", 0, "__cdecl `__vc1$thunk__'[B,0,101,0]", B | DMI_THUNK | conv(2)},
     {"@$vc1$Ba$b$c$", DMF_NO_CONVENTION, "`__vc1$thunk__'[B,a,b,c]", B | DMI_THUNK | conv(2)},
+    {"@$vc1$Ba$b$c$", DMF_NAME_ONLY, "`__vc1$thunk__'[B,a,b,c]", B | DMI_THUNK | conv(2)},
     {"@$vc1$Ba$b$c$", DMF_COMMA_BLANK, "__cdecl `__vc1$thunk__'[B,a, b, c]", B | DMI_THUNK | conv(2)},
     {"@$vc1$Ba$b$c", 0, "__cdecl `__vc1$thunk__'[B,a,b,c`...'", B | DMI_THUNK | conv(2) | DMI_INCOMPLETE},
     // Type descriptors.
@@ -146,6 +149,7 @@ const std::vector<BorlandCase> kConventions = {
     // Names without a lower-case letter are read in lower case, as Pascal's.
     {"@FOO$QV", 0, "__pascal foo(void)", B | DMI_MARK_27 | conv(1)},
     {"@FOO$QV", DMF_NO_CONVENTION, "foo(void)", B | DMI_MARK_27 | conv(1)},
+    {"@FOO$QV", DMF_NAME_ONLY, "foo", B | DMI_MARK_27},
     {"@FOO$QQRV", 0, "__pascal __fastcall foo(void)", B | DMI_MARK_27 | conv(5)},
     {"@FOO@BAR$QI", 0, "__pascal foo::bar(int)", B | DMI_MARK_27 | kMember | conv(1) | args(1)},
     {"@FOO@_12", 0, "foo::_12", B | DMI_MARK_27 | kMember},
