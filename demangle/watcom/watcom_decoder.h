@@ -11,7 +11,7 @@
 //               | {letter | digit | "_" | "."} "$"
 //   scope-item := ":" template-args                   appended to the item before it
 //               | "?" symbol | identifier             the next scope outwards
-//   class-name := "$" identifier {":" scope-item} ["$"]
+//   class-name := "$" identifier {":" scope-item}    (closed by "$" inside types)
 //   type       := see watcom_type (watcom_type.cpp)
 //
 // Scopes are written innermost first: "bar$:foo$:ns$" reads "ns::foo::bar".
@@ -32,7 +32,7 @@ struct WatcomContext {
   // type is decoded at depth 0 and its parameters at depth 1 (watcom_type).
   int32_t depth;
   // Levels of watcom_type and watcom_symbol currently open; bounds the
-  // recursion (see NestingLevel).
+  // recursion (see WatcomLevel).
   uint32_t levels;
 };
 
@@ -43,12 +43,12 @@ constexpr uint32_t kWatcomMaxNesting = 256;
 
 // Opens one level of watcom_type or watcom_symbol for as long as it lives;
 // past kWatcomMaxNesting levels the name is invalid.
-class NestingLevel {
+class WatcomLevel {
  public:
-  explicit NestingLevel(WatcomContext& ctx);
-  ~NestingLevel();
-  NestingLevel(const NestingLevel&) = delete;
-  NestingLevel& operator=(const NestingLevel&) = delete;
+  explicit WatcomLevel(WatcomContext& ctx);
+  ~WatcomLevel();
+  WatcomLevel(const WatcomLevel&) = delete;
+  WatcomLevel& operator=(const WatcomLevel&) = delete;
 
  private:
   WatcomContext& ctx_;
@@ -58,12 +58,12 @@ class NestingLevel {
 // scopes, a class name) is read. Types inside names (template arguments,
 // nested symbols) are then never taken for the symbol's own function, whose
 // convention, argument count and "..." the result word describes.
-class InsideName {
+class WatcomInsideName {
  public:
-  explicit InsideName(WatcomContext& ctx);
-  ~InsideName();
-  InsideName(const InsideName&) = delete;
-  InsideName& operator=(const InsideName&) = delete;
+  explicit WatcomInsideName(WatcomContext& ctx);
+  ~WatcomInsideName();
+  WatcomInsideName(const WatcomInsideName&) = delete;
+  WatcomInsideName& operator=(const WatcomInsideName&) = delete;
 
  private:
   WatcomContext& ctx_;

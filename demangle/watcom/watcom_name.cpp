@@ -45,11 +45,11 @@ DName watcom_name() {
 
 // symbol := ("$" operator | identifier) {":" scope-item} [type]
 DName watcom_symbol(WatcomContext& ctx, bool nested) {
-  NestingLevel level(ctx);
+  WatcomLevel level(ctx);
   DName name;
   bool conversion = false;
   {
-    InsideName inside(ctx);
+    WatcomInsideName inside(ctx);
     name = accept(ctx, '$') ? watcom_operator(ctx) : watcom_identifier(ctx);
     conversion = name.has_flag(DNAME_FLAG_2);
     if (current(ctx) == ':') {
@@ -111,7 +111,7 @@ bool watcom_scopes(WatcomContext& ctx, DName& name) {
 
 // class-name := ("$" | ":") identifier {":" scope-item} ["$"]
 DName watcom_class_name(WatcomContext& ctx, bool closing) {
-  InsideName inside(ctx);
+  WatcomInsideName inside(ctx);
   advance(ctx);
   DName name = watcom_identifier(ctx);
   if (current(ctx) == ':') watcom_scopes(ctx, name);

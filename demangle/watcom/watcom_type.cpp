@@ -1,14 +1,17 @@
 // Types of the Watcom scheme. A type is written from the outside in, and the
 // declaration is built around a declarator D (the symbol's name, or nothing):
 //
-//   type := modifiers ( "$" class-name "$"           class type
+//   type := modifiers ( class-name "$"                class type
 //                     | "(" {type} ")" type           function: parameters, return type
 //                     | "." type                      member function: its modifiers
 //                                                     qualify the object
 //                     | "[" bounds type               array
-//                     | ("P" | "R" | "M" ["$" class-name "$"]) type
+//                     | ("P" | "R" | "M" [class-name "$"]) type
 //                                                     pointer, reference, member pointer
 //                     | base-letter )                 fundamental type
+//
+// The modifiers stand in front of the declarator ("const x"), so that what
+// they qualify is written before them ("int const x").
 //
 // So "W?p$npn(i)v" reads "void (*p)(int)" and "W?x$n.x(i)i" "int x(int)const".
 #include "demangle/watcom/watcom_decoder.h"
@@ -24,7 +27,7 @@ DName parenthesized(const DName& d) { return '(' + d + ')'; }
 }  // namespace
 
 DName watcom_type(WatcomContext& ctx, DName declarator, int member) {
-  NestingLevel level(ctx);
+  WatcomLevel level(ctx);
   DemangleState& state = ctx.state;
   ++ctx.depth;
 
