@@ -10,8 +10,8 @@ class Declarator {
  public:
   const DName& text() const { return text_; }
 
-  void pointer(char symbol) {
-    text_ = symbol + text_;
+  void pointer() {
+    text_ = '*' + text_;
     ++pointers_;
   }
   void reference() {
@@ -131,7 +131,7 @@ DName gnu_type() {
       case 'P':
       case 'p':
         gnu_skip();
-        d.pointer('*');
+        d.pointer();
         break;
       case 'R':
         gnu_skip();
