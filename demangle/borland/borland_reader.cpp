@@ -1,7 +1,4 @@
-// Reading helpers of the Borland scheme: identifiers that stop on the
-// terminator, the soft-error states, back-reference lists and the bound on
-// nesting.
-#include "demangle/borland/borland_decoders.h"
+#include "demangle/borland/borland_reader.h"
 
 namespace {
 
