@@ -1,0 +1,26 @@
+// Turns one input name into the line zav-cxxfilt prints for it.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "options.h"
+
+class NameFilter {
+ public:
+  explicit NameFilter(const FilterOptions& options) : options_(options) {}
+
+  // The output line for `name`, without line end: the decoded text (with
+  // the information words when asked for), the scheme word in classify mode,
+  // or the name unchanged (with its error when asked for).
+  std::string line_for(const std::string& name);
+
+ private:
+  // Calls demangle on a writable copy of `name`, growing the output buffer
+  // while the text does not fit; returns its result.
+  int32_t decode(const std::string& name);
+
+  const FilterOptions& options_;
+  std::vector<char> input_;   // the name, writable and zero-terminated
+  std::vector<char> output_;  // reused from name to name
+};
