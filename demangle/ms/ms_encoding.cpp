@@ -51,8 +51,8 @@ DName vcall_thunk(const DName& name, uint16_t kind) {
   DName text = name;
   if (kind & MS_KIND_BASED) {
     const DName based = ms_based();
-    // The based part takes the place of the name here; where else it would
-    // belong is not settled, and such names do not occur in practice.
+    // A based vcall thunk shows its based part in place of the class and
+    // "`vcall'": the number and convention that follow still read right.
     if (!omit_symbol_based()) text = ' ' + based;
   }
   text += '{';

@@ -39,35 +39,38 @@ DName ms_name_fragment() { return read_fragment(true); }
 
 DName ms_name_fragment_unrecorded() { return read_fragment(false); }
 
+// Scopes are read innermost first and put in front of those read so far.
+// A scope left out (numbered and function scopes under DMF_NAME_ONLY) leaves
+// no "::" behind.
 DName ms_scope(bool consume_end) {
   MsNesting nesting;
   DemangleState& state = dm_state();
   DName scope;
   while (ms_peek() != '@') {
     ms_require_more();
-    if (!scope.isEmpty()) scope = prefix_text("::", scope);
-
+    DName part;
     if (ms_peek() == '?' && ms_peek_second() != '$') {
       ms_take();
       if (ms_peek() == '%') {
         // An anonymous namespace: its own name is a compiler's choice and
         // is not shown.
         while (ms_take() != '@') ms_require_more();
-        scope = prefix_text("`anonymous namespace'", scope);
+        part = DName("`anonymous namespace'");
         state.result |= DMI_MARK_25;
-        continue;
-      }
-      DName inner;
-      if (ms_peek() == '?') {
-        ms_take();
-        inner = ms_decorated_name();  // a scope inside a function: the function
       } else {
-        inner = ms_number();  // a numbered scope
+        DName inner;
+        if (ms_peek() == '?') {
+          ms_take();
+          inner = ms_decorated_name();  // a scope inside a function: the function
+        } else {
+          inner = ms_number();  // a numbered scope
+        }
+        if (!state.has_flag(DMF_NAME_ONLY)) part = '`' + (inner + '\'');
       }
-      if (!state.has_flag(DMF_NAME_ONLY)) scope = '`' + (inner + '\'') + scope;
-      continue;
+    } else {
+      part = ms_name_fragment();
     }
-    scope = ms_name_fragment() + scope;
+    if (!part.isEmpty()) scope = scope.isEmpty() ? part : part + "::" + scope;
   }
   if (consume_end) ms_take();
   return scope;
@@ -75,7 +78,10 @@ DName ms_scope(bool consume_end) {
 
 DName ms_scoped_name() {
   DName name = ms_name_fragment();
-  if (ms_peek() != '@') scope_join(name, ms_scope(false));
+  if (ms_peek() != '@') {
+    const DName scope = ms_scope(false);
+    if (!scope.isEmpty()) scope_join(name, scope);
+  }
   ms_expect('@');
   return name;
 }

@@ -82,6 +82,9 @@ const MsCase kSupportKinds[] = {
     // The convention is optional at the end of the name.
     {"??_9Foo@@$BI@A", 0, "[thunk]: Foo::`vcall'{8,{flat}}", kMs | kOperator | DMI_SPECIAL | DMI_THUNK},
     {"??_9Foo@@$BI@AE", DMF_NO_CONVENTION, "[thunk]: Foo::`vcall'{8,{flat}}", 0},
+    // Based: the based part stands in place of the name.
+    {"??_9Foo@@_$B0I@AE", 0, "[thunk]: __thiscall  __based(void) {8,{flat}}", 0},
+    {"??_9Foo@@_$B0I@AE", DMF_NO_BASED, "[thunk]: __thiscall Foo::`vcall'{8,{flat}}", 0},
 };
 
 // Variables and the other data kinds.

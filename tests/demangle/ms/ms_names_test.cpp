@@ -126,6 +126,11 @@ const MsCase kScopes[] = {
     {"?x@a@b@c@@3HA", 0, "int c::b::a::x", 0},
     {"?x@?1??f@@YAXXZ@4HA", 0, "int `void __cdecl f(void)'::`2'::x", 0},
     {"?x@?1??f@@YAXXZ@4HA", DMF_NAME_ONLY, "x", 0},
+    // A member of a class local to a function: the scopes left out under
+    // DMF_NAME_ONLY leave no "::" behind.
+    {"?x@Foo@?1??f@@YAXXZ@4HA", 0, "int `void __cdecl f(void)'::`2'::Foo::x", 0},
+    {"?x@Foo@?1??f@@YAXXZ@4HA", DMF_NAME_ONLY, "Foo::x", 0},
+    {"??BFoo@@QAEPAVBar@?1??f@@YAXXZ@XZ", DMF_NAME_ONLY, "Foo::operator Bar *", 0},
     {"?x@?%abc@@3HA", 0, "int `anonymous namespace'::x", kMs | DMI_MARK_25},
     {"?x@?%abc@@3HA", DMF_NAME_ONLY, "`anonymous namespace'::x", kMs | DMI_MARK_25},
     {"?x@?%abc@Foo@@3HA", 0, "int Foo::`anonymous namespace'::x", 0},
