@@ -201,10 +201,9 @@ Outcome read_symbol(DName& r, DName& holder_storage) {
 
 DName borland_name() {
   DemangleState& state = dm_state();
-  borland_reset_call();
   state.names = nullptr;
-
   size_t length = std::strlen(state.cursor);
+  borland_reset_call(length);
   if (!has_lower_case(state.cursor)) read_in_lower_case(length);
   const char* limit = nullptr;
   if (length == kCutNameLength && state.cursor[kCutNameHash] == 'z') {

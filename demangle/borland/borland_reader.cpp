@@ -6,13 +6,23 @@ namespace {
 struct BorlandCall {
   unsigned nesting = 0;       // types being read, one inside the other
   bool end_reached = false;   // an identifier ran into the end of the input
+  uint64_t work = 0;          // units spent on this name
+  uint64_t work_limit = 0;
 };
 
 thread_local BorlandCall t_call;
 
 }  // namespace
 
-void borland_reset_call() { t_call = BorlandCall(); }
+void borland_reset_call(size_t length) {
+  t_call = BorlandCall();
+  t_call.work_limit = kWorkPerCharacter * (static_cast<uint64_t>(length) + 1);
+}
+
+void spend_work(size_t units) {
+  t_call.work += units;
+  if (t_call.work > t_call.work_limit) dm_fail(DM_ERR_INVALID);
+}
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_lower(char c) { return c >= 'a' && c <= 'z'; }

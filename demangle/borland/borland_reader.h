@@ -5,6 +5,7 @@
 // borland_reset_call clears at the start of every name.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "demangle/framework.h"
@@ -96,5 +97,14 @@ class NestingGuard {
   NestingGuard& operator=(const NestingGuard&) = delete;
 };
 
-// Resets the per-call record of the scheme (nesting depth, end reached).
-void borland_reset_call();
+// Bounds the work of one name. Reading a type costs one unit and a
+// length-prefixed name one unit per character it looks ahead; a name may
+// spend kWorkPerCharacter units per character. Reading a template's first
+// argument again in its other form could otherwise double the work with each
+// level of nesting. Spending beyond the bound fails with DM_ERR_INVALID.
+constexpr size_t kWorkPerCharacter = 256;
+void spend_work(size_t units);
+
+// Resets the per-call record of the scheme (nesting depth, end reached,
+// work) for a name of `length` characters.
+void borland_reset_call(size_t length);

@@ -15,6 +15,7 @@ DName lead(const DName& cv) { return cv.isEmpty() ? cv : cv + ' '; }
 
 DName borland_type(bool top) {
   NestingGuard nesting;
+  spend_work(1);
   DemangleState& state = dm_state();
   DName cv;
   unsigned sign = 0;
@@ -84,6 +85,7 @@ DName borland_sized_name() {
   // Only as far as the name claims: the input may go on much further.
   size_t left = 0;
   while (left < length && state.cursor[left] != '\0') ++left;
+  spend_work(left);
   bool cut_short = left < length;
   if (cut_short) state.result |= DMI_INCOMPLETE;
   if (left == 0) {

@@ -204,6 +204,14 @@ std::string nested_templates(int depth) {
   return "@f$q" + name;
 }
 
+// `depth` templates whose first arguments ("g", then the next template) are
+// read twice at each level: first as a kind and a type, then as two types.
+std::string reread_templates(int depth) {
+  std::string name = "i";
+  for (int i = 0; i < depth; ++i) name = sized("%T$g" + name + "%");
+  return "@f$q" + name;
+}
+
 const std::vector<BorlandRejected> kRejectedTypes = {
     {"@f$qiiiit0", 0, DM_ERR_INVALID, "back-references count from 1"},
     {"@f$qiiiit5", 0, DM_ERR_INVALID, "a back-reference beyond the list"},
@@ -215,8 +223,14 @@ const std::vector<BorlandRejected> kRejectedTypes = {
     {pointers(NestingGuard::kMaxNesting), 0, DM_ERR_INVALID, "types nested one too deep"},
     {pointers(100000), 0, DM_ERR_INVALID, "types nested far too deep"},
     {nested_templates(1000), 0, DM_ERR_INVALID, "templates nested far too deep"},
+    {reread_templates(40), 0, DM_ERR_INVALID, "work doubling with every level"},
 };
 INSTANTIATE_TEST_SUITE_P(RejectedTypes, BorlandRejects, ::testing::ValuesIn(kRejectedTypes));
+
+TEST(BorlandNesting, TemplatesReadAgainInTheirOtherForm) {
+  BorlandDecoded decoded = borland_decode(reread_templates(4));
+  EXPECT_EQ(decoded.text, "f(" + repeated("T<long double,", 4) + "int>>>>)");
+}
 
 TEST(BorlandNesting, UpToTheBound) {
   BorlandDecoded decoded = borland_decode(pointers(NestingGuard::kMaxNesting - 1));
