@@ -4,9 +4,6 @@
 
 namespace {
 
-// Constant-initialised, so a thread's state needs no set-up of its own.
-thread_local DemangleState t_state;
-
 uint32_t lowest_bit_shift(uint32_t mask) {
   uint32_t shift = 0;
   while (shift < 31 && (mask & (1u << shift)) == 0) ++shift;
@@ -14,8 +11,6 @@ uint32_t lowest_bit_shift(uint32_t mask) {
 }
 
 }  // namespace
-
-DemangleState& dm_state() { return t_state; }
 
 uint32_t DemangleState::info(uint32_t mask) const { return (result & mask) >> lowest_bit_shift(mask); }
 
@@ -26,7 +21,7 @@ void DemangleState::set_info(uint32_t mask, uint32_t value) {
 void dm_fail(int32_t code) { throw DemangleFailure{code}; }
 
 void cut_input(char* p) {
-  DemangleState& state = t_state;
+  DemangleState& state = dm_state();
   if (p < state.input || p > state.input_end) dm_fail(DM_ERR_INTERNAL);
   InputCut* cut = arena_new<InputCut>();
   cut->next = state.cuts;
@@ -37,7 +32,7 @@ void cut_input(char* p) {
 }
 
 void restore_cuts(int m) {
-  DemangleState& state = t_state;
+  DemangleState& state = dm_state();
   if (m == 0) {
     for (InputCut* cut = state.cuts; cut != nullptr; cut = cut->next) *cut->position = cut->saved;
     state.cuts = nullptr;
@@ -51,7 +46,7 @@ void restore_cuts(int m) {
 }
 
 DemangleCall::DemangleCall(char* name, uint32_t flags) {
-  DemangleState& state = t_state;
+  DemangleState& state = dm_state();
   state.arena.release();
   state.result = 0;
   state.cursor = name;
@@ -68,5 +63,5 @@ DemangleCall::DemangleCall(char* name, uint32_t flags) {
 
 DemangleCall::~DemangleCall() {
   restore_cuts(0);
-  t_state.arena.release();
+  dm_state().arena.release();
 }

@@ -68,8 +68,13 @@ struct DemangleState {
   void set_info(uint32_t mask, uint32_t value);
 };
 
+// The state of each thread. Its initialiser is a constant, so every unit that
+// sees this definition reaches the state directly, without an initialisation
+// check; use dm_state().
+inline thread_local DemangleState dm_thread_state;
+
 // The state of the calling thread.
-DemangleState& dm_state();
+inline DemangleState& dm_state() { return dm_thread_state; }
 
 // What dm_fail throws. Only dm_try and demangle catch it.
 struct DemangleFailure {

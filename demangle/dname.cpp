@@ -14,20 +14,20 @@ namespace {
 // characters, and late references whose target is still empty (which render
 // nothing). Every append wraps the name so far in a late reference, so names
 // nest as deeply as they were appended to; the walk keeps the pieces still to
-// come on a heap stack instead of recursing. In a name built correctly every
-// nested reference on the stack is a different piece, so a stack deeper than
-// the references made in this call means a reference that reaches itself.
+// come on a stack of its own instead of recursing (the first levels inside
+// the walk, deeper ones on the heap). In a name built correctly every nested
+// reference on the stack is a different piece, so a stack deeper than the
+// references made in this call means a reference that reaches itself.
 class PieceWalk {
  public:
-  explicit PieceWalk(const DNameNode* head) : node_(head) {}
+  explicit PieceWalk(const DNameNode* head) : node_(head), max_depth_(dm_state().references) {}
 
   // The next piece, or null after the last.
   const DNameNode* next() {
     for (;;) {
       while (node_ == nullptr) {
-        if (pending_.empty()) return nullptr;
-        node_ = pending_.back();
-        pending_.pop_back();
+        if (depth_ == 0) return nullptr;
+        node_ = pop();
       }
       const DNameNode* piece = node_;
       const DName* target = piece->reference();
@@ -35,15 +35,37 @@ class PieceWalk {
         node_ = piece->next;
         return piece;
       }
-      if (pending_.size() >= dm_state().references) dm_fail(DM_ERR_INTERNAL);
-      pending_.push_back(piece->next);
+      if (depth_ >= max_depth_) dm_fail(DM_ERR_INTERNAL);
+      push(piece->next);
       node_ = target->head();
     }
   }
 
  private:
+  static constexpr size_t kNear = 32;
+
+  void push(const DNameNode* node) {
+    if (depth_ < kNear) {
+      near_[depth_] = node;
+    } else {
+      far_.push_back(node);
+    }
+    ++depth_;
+  }
+
+  const DNameNode* pop() {
+    --depth_;
+    if (depth_ < kNear) return near_[depth_];
+    const DNameNode* node = far_.back();
+    far_.pop_back();
+    return node;
+  }
+
   const DNameNode* node_;
-  std::vector<const DNameNode*> pending_;  // what follows each reference entered
+  const uint32_t max_depth_;
+  size_t depth_ = 0;  // pieces waiting behind the references entered
+  const DNameNode* near_[kNear];
+  std::vector<const DNameNode*> far_;
 };
 
 int32_t text_length(const char* text) {

@@ -7,13 +7,14 @@
 
 namespace {
 
-struct FlagOption {
+// A word of the command line and the value it stands for.
+struct NamedValue {
   const char* name;
-  uint32_t bit;
+  uint32_t value;
 };
 
 // One option per bit of the flags word.
-constexpr FlagOption kFlagOptions[] = {
+constexpr NamedValue kFlagOptions[] = {
     {"--no-model", DMF_NO_MODEL},
     {"--name-only", DMF_NAME_ONLY},
     {"--no-underscores", DMF_NO_UNDERSCORES},
@@ -37,19 +38,16 @@ constexpr FlagOption kFlagOptions[] = {
     {"--no-dllimport", DMF_NO_DLLIMPORT},
 };
 
-struct ValueWord {
-  const char* word;
-  uint32_t value;
-};
-
-constexpr ValueWord kModels[] = {
+// Values of --default-model.
+constexpr NamedValue kModels[] = {
     {"near", DMF_DEFAULT_MODEL_NEAR},
     {"far", DMF_DEFAULT_MODEL_FAR},
     {"huge", DMF_DEFAULT_MODEL_HUGE},
     {"none", DMF_DEFAULT_MODEL_NONE},
 };
 
-constexpr ValueWord kSchemes[] = {
+// Values of --scheme.
+constexpr NamedValue kSchemes[] = {
     {"any", 0},
     {"ms", DM_SCHEME_MS},
     {"borland", DM_SCHEME_BORLAND},
@@ -59,9 +57,9 @@ constexpr ValueWord kSchemes[] = {
 };
 
 template <size_t N>
-const ValueWord* find_word(const ValueWord (&words)[N], const char* word) {
-  for (const ValueWord& w : words)
-    if (std::strcmp(w.word, word) == 0) return &w;
+const NamedValue* find_name(const NamedValue (&table)[N], const char* name) {
+  for (const NamedValue& entry : table)
+    if (std::strcmp(entry.name, name) == 0) return &entry;
   return nullptr;
 }
 
@@ -90,12 +88,10 @@ std::string parse_options(int argc, char** argv, FilterOptions& options) {
       break;
     }
     if (arg[0] != '-' || arg[1] == '\0') break;
-    const FlagOption* flag = nullptr;
-    for (const FlagOption& f : kFlagOptions)
-      if (std::strcmp(f.name, arg) == 0) flag = &f;
+    const NamedValue* flag = find_name(kFlagOptions, arg);
     const char* value = nullptr;
     if (flag != nullptr) {
-      options.flags |= flag->bit;
+      options.flags |= flag->value;
     } else if (std::strcmp(arg, "--classify") == 0) {
       options.classify = true;
     } else if (std::strcmp(arg, "--info") == 0) {
@@ -105,11 +101,11 @@ std::string parse_options(int argc, char** argv, FilterOptions& options) {
     } else if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
       options.help = true;
     } else if ((value = option_value(arg, "--default-model")) != nullptr) {
-      const ValueWord* model = find_word(kModels, value);
+      const NamedValue* model = find_name(kModels, value);
       if (model == nullptr) return std::string("unknown memory model '") + value + "'";
       options.flags = (options.flags & ~DMF_DEFAULT_MODEL) | model->value;
     } else if ((value = option_value(arg, "--scheme")) != nullptr) {
-      const ValueWord* scheme = find_word(kSchemes, value);
+      const NamedValue* scheme = find_name(kSchemes, value);
       if (scheme == nullptr) return std::string("unknown scheme '") + value + "'";
       options.flags = (options.flags & ~DM_SCHEME_MASK) | scheme->value;
     } else if ((value = option_value(arg, "--flags")) != nullptr) {
