@@ -17,11 +17,8 @@ bool ReadHex(std::istringstream& in, uint64_t& value) {
 }  // namespace
 
 uint64_t AnalysedFile::NextProcedure(uint64_t address) const {
-  auto by_address = [](const Procedure& p, uint64_t a) { return p.address < a; };
-  auto it = address == range_start
-                ? std::lower_bound(procedures.begin(), procedures.end(), address, by_address)
-                : std::upper_bound(procedures.begin(), procedures.end(), address,
-                                   [](uint64_t a, const Procedure& p) { return a < p.address; });
+  auto it = std::upper_bound(procedures.begin(), procedures.end(), address,
+                             [](uint64_t a, const Procedure& p) { return a < p.address; });
   if (it == procedures.end() || it->address < range_start || it->address - range_start >= range_size)
     return 0;
   return it->address;

@@ -27,8 +27,9 @@ struct AnalysedFile {
   bool has_hold = false;
   uint64_t hold_address = 0;
 
-  // The procedure start after `address` inside the range, or 0; given the range
-  // start, the first procedure at or after it.
+  // The first procedure start after `address` inside the range, or 0. Always
+  // strictly after: an answer equal to the question would make a walk endless,
+  // so a procedure at the range start itself is never given.
   uint64_t NextProcedure(uint64_t address) const;
   // The file offset of a procedure start; other addresses have none (-1).
   uint64_t FileOffset(uint64_t address) const;

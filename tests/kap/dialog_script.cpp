@@ -142,6 +142,19 @@ bool StepSelect(StepContext& ctx, std::istringstream& args) {
   return true;
 }
 
+bool StepSelectFiles(StepContext& ctx, std::istringstream& args) {
+  HWND list = GetDlgItem(ctx.dialog, 108);
+  SetSelected(list, -1, false);
+  LRESULT count = SendMessageA(list, LVM_GETITEMCOUNT, 0, 0);
+  for (std::string file; args >> file;) {
+    int row = 0;
+    while (row < count && Cell(list, row, 2) != file) ++row;
+    if (row == count) return Fail(ctx, "no row for " + file);
+    SetSelected(list, row, true);
+  }
+  return true;
+}
+
 bool StepText(StepContext& ctx, std::istringstream& args) {
   int id;
   HWND control = Control(ctx, args, id);
@@ -245,7 +258,7 @@ struct StepKind {
 constexpr StepKind kSteps[] = {
     {"dialog", false, StepDialog},       {"no-dialog", false, StepNoDialog},
     {"rows", true, StepRows},            {"select", true, StepSelect},
-    {"text", true, StepText},            {"get", true, StepGet},
+    {"select-files", true, StepSelectFiles}, {"text", true, StepText},            {"get", true, StepGet},
     {"click", true, StepClick},          {"enabled", true, StepEnabled},
     {"progress", true, StepProgress},    {"log", true, StepLog},
     {"wait-log", true, StepWaitLog},     {"wait-hold", false, StepWaitHold},

@@ -6,6 +6,7 @@
 //   no-dialog ms          fail if a dialog opens within ms
 //   rows                  print the list view's rows: "row <i>: <col 0> | <col 1> | <col 2>"
 //   select <row>...       select exactly these rows
+//   select-files <file>...  select exactly the rows of these signature files
 //   text <id> [text]      set the text of control <id>
 //   get <id>              print "text <id>: <text>"
 //   click <id>            press button <id> (fails when it is disabled)
