@@ -1,0 +1,162 @@
+// Runs sigpack and dravik: a file dumped by dravik and packed again by sigpack
+// dumps to the same report and tree, in every version, plain and compressed;
+// input that cannot be packed names its file and line and leaves no output.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "run_program.h"
+#include "sigfile/writer/random_draft.h"
+#include "sigfile/writer/sig_writer.h"
+#include "temp_dir.h"
+
+namespace {
+
+using zav::test::file_exists;
+using zav::test::ProgramUnderTest;
+using zav::test::read_file;
+using zav::test::RunResult;
+using zav::test::TempDir;
+
+const char kUsage[] = "Usage: sigpack REPORT TREE SIGFILE [--version 4|5|6]\n";
+const char kReport[] =
+    "Signature     : Test, 1 modules\n"
+    "Features      :\n"
+    "Processor id  : 0 Intel 80x86\n"
+    "OS types      : 0002 WIN\n"
+    "App types     : 0104 EXE 32BIT\n"
+    "File types    : 00000800 PE\n";
+const char kTree[] = "558B..83:\n  0. 1E 1234 0040 (l)0000:_a 0010:_b (0021: C3) (REF -0005: _c)\n";
+
+// dravik lies beside sigpack in every build. The registration of these tests
+// may set only the first program's variable; then dravik is found there.
+const char* dravik_variable() {
+  const char* sigpack = std::getenv("ZAV_SIGPACK");
+  if (std::getenv("ZAV_DRAVIK") == nullptr && sigpack != nullptr) {
+    std::string path(sigpack);
+    bool windows = path.size() > 4 && path.compare(path.size() - 4, 4, ".exe") == 0;
+    path = path.substr(0, path.find_last_of('/') + 1) + (windows ? "dravik.exe" : "dravik");
+    setenv("ZAV_DRAVIK", path.c_str(), 0);
+  }
+  return "ZAV_DRAVIK";
+}
+
+class SigpackTest : public ::testing::Test {
+ protected:
+  ProgramUnderTest sigpack{"ZAV_SIGPACK"};
+  ProgramUnderTest dravik{dravik_variable()};
+  TempDir dir;
+};
+
+TEST_F(SigpackTest, WrongArgumentsPrintTheUsage) {
+  std::string r = dir.write("r.txt", kReport), t = dir.write("t.txt", kTree), s = dir.file("x.sig");
+  const std::vector<std::string> cases[] = {
+      {}, {r, t}, {r, t, s, "extra"}, {r, t, s, "--version", "7"}, {r, t, s, "--version", "66"}, {r, t, s, "--version"},
+  };
+  for (const std::vector<std::string>& args : cases) {
+    SCOPED_TRACE(::testing::PrintToString(args));
+    RunResult run = sigpack.run(args);
+    EXPECT_EQ(run.exit_code, 2);
+    EXPECT_EQ(run.err, sigpack.text(kUsage));
+    EXPECT_FALSE(file_exists(s));
+  }
+}
+
+TEST_F(SigpackTest, TheWorkedExamplePacksToItsBody) {
+  std::string s = dir.file("x.sig");
+  RunResult run = sigpack.run({dir.write("r.txt", kReport), dir.write("t.txt", kTree), s});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  const char body[] = "\x01\x04\x02\x55\x8B\x83\x00\x1E\x12\x34\x40\x00\x02\x5F\x61\x01"
+                      "\x10\x5F\x62\x06\x21\xC3\x05\x03\x5F\x63\x00";
+  std::string file = read_file(s);
+  EXPECT_EQ(file.substr(0, 6), "ZAVSGN");
+  EXPECT_EQ(file.substr(41), "Test" + std::string(body, sizeof body - 1));
+}
+
+struct Refusal {
+  const char* defect;
+  std::string report, tree;
+  std::vector<std::string> options;
+  std::string where;  // "r" or "t", then ":line" when there is one
+  std::string message;
+};
+
+std::vector<Refusal> refusals() {
+  std::string report(kReport);
+  std::string two_modules = "Signature     : Test, 2 modules" + report.substr(report.find('\n'));
+  return {
+      {"DepthJump", kReport, "55:\n    0. 00 0000 0000 0000:f\n", {}, "t:2",
+       "the indentation jumps deeper than one level below the line before"},
+      {"PatternTooLong", kReport, std::string(66, '.') + ":\n  0. 00 0000 0000 0000:f\n", {}, "t:1",
+       "the pattern is longer than 32 bytes"},
+      {"NameWithAControlByte", kReport, "0. 00 0000 0000 0000:a\x01\n", {}, "t:1",
+       "the name 'a\x01' holds a control byte"},
+      {"CountDiffersFromTheTree", two_modules, kTree, {}, "r:1", "the report counts 2 modules, the tree holds 1"},
+      {"ReportLineMisprinted", report.substr(0, report.size() - 4) + "NE\n", kTree, {}, "r:6",
+       "dravik would print this line as 'File types    : 00000800 PE'"},
+      {"Version4WithAnAlternateCtypeCrc",
+       "Signature     : Test, 1 modules\nFeatures      : (alt_ctype_crc=1234)" + report.substr(report.find("\nProc")),
+       kTree, {"--version", "4"}, "r",
+       "a version 4 file has no alternate ctype CRC; its reader would show the bytes behind the header"},
+  };
+}
+
+TEST_F(SigpackTest, InputThatCannotBePackedNamesItsLineAndLeavesNoFile) {
+  for (const Refusal& c : refusals()) {
+    SCOPED_TRACE(c.defect);
+    std::string r = dir.write("r.txt", c.report), t = dir.write("t.txt", c.tree), s = dir.file("x.sig");
+    std::vector<std::string> args{r, t, s};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    RunResult run = sigpack.run(args);
+    EXPECT_EQ(run.exit_code, 1);
+    std::string where = (c.where[0] == 'r' ? r : t) + c.where.substr(1);
+    EXPECT_EQ(run.err, sigpack.text("sigpack: " + where + ": " + c.message + "\n"));
+    EXPECT_FALSE(file_exists(s));
+  }
+}
+
+TEST_F(SigpackTest, UnreadableInputAndUnwritableOutputFail) {
+  std::string r = dir.write("r.txt", kReport), t = dir.write("t.txt", kTree);
+  std::string missing = dir.file("missing.txt"), s = dir.file("no-such-folder/x.sig");
+  RunResult run = sigpack.run({missing, t, dir.file("x.sig")});
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_EQ(run.err, sigpack.text("sigpack: " + missing + ": cannot read the file\n"));
+  run = sigpack.run({r, t, s});
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_EQ(run.err, sigpack.text("sigpack: " + s + ": cannot write the file\n"));
+}
+
+// dravik x.sig t.txt > r.txt; sigpack r.txt t.txt y.sig; dravik y.sig gives
+// the same report and tree file.
+TEST_F(SigpackTest, DumpsOfRepackedFilesAreTheSame) {
+  uint32_t seed = 30;
+  for (uint8_t version : {4, 5, 6}) {
+    for (bool compressed : {false, true}) {
+      SCOPED_TRACE("version " + std::to_string(version) + (compressed ? " compressed" : " plain"));
+      ++seed;
+      DraftHeader header = random_header(seed, 200, compressed);
+      header.features &= static_cast<uint16_t>(~SIG_FEATURE_ALT_CTYPE);
+      std::string bytes;
+      DraftError error;
+      ASSERT_TRUE(write_signature(header, random_tree(seed, 200), WriteOptions{}, &bytes, &error)) << error.message;
+      std::string x = dir.write("x.sig", bytes), y = dir.file("y.sig");
+      std::string t = dir.file("t.txt"), t2 = dir.file("t2.txt");
+      RunResult first = dravik.run({x, t});
+      ASSERT_EQ(first.exit_code, 0) << first.err;
+      std::string r = dir.write("r.txt", first.out);
+      RunResult pack = sigpack.run({r, t, y, "--version", std::to_string(version)});
+      ASSERT_EQ(pack.exit_code, 0) << pack.err;
+      EXPECT_EQ(pack.err, "");
+      EXPECT_EQ(static_cast<uint8_t>(read_file(y).at(6)), version);
+      RunResult second = dravik.run({y, t2});
+      ASSERT_EQ(second.exit_code, 0) << second.err;
+      EXPECT_EQ(second.out, first.out);
+      EXPECT_EQ(read_file(t2), read_file(t));
+    }
+  }
+}
+
+}  // namespace
