@@ -39,11 +39,11 @@ DName model_word(unsigned model) {
 
 DName borland_function_type(const DName& cv) {
   DemangleState& state = dm_state();
-  DName text = ' ' + lead(cv);
+  DName text = lead(cv);
   if (!function_parts(text, DName("(*)"))) return text;
-  // Without "$" the type has no return type: " (*)(int)".
+  // Without "$" the type has no return type: "(*)(int)".
   if (state.current() != '$') return text;
-  return return_type() + text;
+  return return_type() + ' ' + text;
 }
 
 DName borland_member_pointer(const DName& cv) {

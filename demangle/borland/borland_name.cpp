@@ -22,8 +22,9 @@
 
 namespace {
 
-// Compilers cut names at 254 characters and end them with a hash that
-// starts with "z" here; such a name is read up to the hash.
+// A name of exactly 254 characters with "z" at offset 250 is one that was
+// cut to length: it is read only up to that offset and comes back marked
+// incomplete.
 constexpr size_t kCutNameLength = 254;
 constexpr size_t kCutNameHash = 250;
 // Names at least this long fail outright on a fault before their last two

@@ -159,6 +159,7 @@ const std::vector<BorlandCase> kArgumentLists = {
     {"@f$qie$pqii$v", 0, "void (*)(int,int) f(int,...)", B | DMI_VARARGS | conv(1) | args(2)},
     // A function type (not as the first argument, whose "q" opens the codes).
     {"@f$qiqi$v", 0, "f(int,void (*)(int))", B | conv(1) | args(2)},
+    {"@f$qiqqrii", 0, "f(int,__fastcall (*)(int,int))", B | conv(1) | args(2)},
     // Cut short: the list keeps what it read.
     {"@f$qit!", 0, "f(int,`...'", B | conv(1) | args(1) | DMI_INCOMPLETE},
     {"@f$q0i", 0, "f(`...'", B | conv(1) | DMI_INCOMPLETE},
