@@ -153,6 +153,7 @@ const std::vector<BorlandCase> kConventions = {
     {"@FOO$QQRV", 0, "__pascal __fastcall foo(void)", B | DMI_MARK_27 | conv(5)},
     {"@FOO@BAR$QI", 0, "__pascal foo::bar(int)", B | DMI_MARK_27 | kMember | conv(1) | args(1)},
     {"@FOO@_12", 0, "foo::_12", B | DMI_MARK_27 | kMember},
+    {"@FOO$QV_12", DMF_STRIP_NUMBER_SUFFIX, "__pascal foo(void)", B | DMI_MARK_27 | conv(1)},
 };
 INSTANTIATE_TEST_SUITE_P(Conventions, BorlandDecodes, ::testing::ValuesIn(kConventions));
 
@@ -186,6 +187,10 @@ const std::vector<BorlandCase> kIncompleteTexts = {
     {"@Foo@bar$qv$", 0, "Foo::bar(void)`...'", B | kMember | conv(1) | DMI_INCOMPLETE},
     {"@Foo@7", 0, "Foo`...'", B | DMI_INCOMPLETE},
     {"@Foo@3$vsf", 0, "Foo`...'", B | DMI_INCOMPLETE},
+    // A template name that is cut short, or not followed by its arguments.
+    {"@%Fo.o$i%", 0, "`...'<", B | DMI_INCOMPLETE},
+    {"@%Foo@bar", 0, "Foo`...'", B | DMI_INCOMPLETE},
+    {"@$vc1$N0", 0, "`__vc1$thunk__'[N,0,`...'", B | DMI_THUNK | conv(1) | DMI_INCOMPLETE},
     // 254 characters with "z" at 250: read up to the hash, always incomplete.
     {cut_name('z'), 0, "Foo::bar(" + repeated("int", 241, ",") + ")`...'",
      B | kMember | conv(1) | args(241) | DMI_INCOMPLETE},
