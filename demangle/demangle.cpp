@@ -18,48 +18,18 @@ constexpr char kJumpPrefix[] = "j_";
 constexpr char kImportPrefix[] = "__imp_";
 constexpr char kImportText[] = "__declspec(dllimport) ";
 
-enum class Decoder { Microsoft, Stdcall, Borland, Watcom, GnuStyle };
-
-// The decoder for the name at `name`, where it starts reading, and the scheme
-// value, or an error result (-6, -7) in `scheme`.
-struct Dispatch {
-  Decoder decoder;
-  char* start;
-  int32_t scheme;
-  StdcallTail tail;
-};
-
-// Checks a scheme found by its leading characters against the request.
-int32_t requested_or_error(uint32_t found, uint32_t requested) {
-  return requested == 0 || requested == found ? static_cast<int32_t>(found) : DM_ERR_WRONG_SCHEME;
-}
-
-Dispatch choose_decoder(char* name, uint32_t requested) {
-  Dispatch d{Decoder::GnuStyle, name, 0, StdcallTail{}};
-  if (name[0] == '?') {
-    d = {Decoder::Microsoft, name + 1, requested_or_error(DM_SCHEME_MS, requested), d.tail};
-  } else if (name[0] == '_' && read_stdcall_tail(name + 1, d.tail)) {
-    d.decoder = Decoder::Stdcall;
-    d.scheme = requested_or_error(DM_SCHEME_MS, requested);
-  } else if (name[0] == '@') {
-    d = {Decoder::Borland, name + 1, requested_or_error(DM_SCHEME_BORLAND, requested), d.tail};
-  } else if ((name[0] == 'T' || name[0] == 'W') && name[1] == '?') {
-    d = {Decoder::Watcom, name + 2, requested_or_error(DM_SCHEME_WATCOM, requested), d.tail};
-  } else {
-    // Every GNU-style name is decoded in the first variant unless the second
-    // is asked for, and the second only for names that pass its test.
-    uint32_t found = gnu_style_test(name);
-    if (found == 0) {
-      d.scheme = DM_ERR_NOT_MANGLED;
-    } else if (requested == 0) {
-      d.scheme = static_cast<int32_t>(DM_SCHEME_GNU);
-    } else if (requested >= DM_SCHEME_GNU && requested <= found) {
-      d.scheme = static_cast<int32_t>(requested);
-    } else {
-      d.scheme = DM_ERR_WRONG_SCHEME;
-    }
+// The scheme value of a name whose scheme was `found`, under the request
+// `requested` (0 for any), or -6 / -7. A GNU-style name is decoded in the
+// first variant unless the second is asked for, and the second only for names
+// that pass its test.
+int32_t granted_scheme(const DetectedScheme& found, uint32_t requested) {
+  if (found.decoder != SchemeDecoder::GnuStyle) {
+    return requested == 0 || requested == found.scheme ? static_cast<int32_t>(found.scheme) : DM_ERR_WRONG_SCHEME;
   }
-  return d;
+  if (found.scheme == 0) return DM_ERR_NOT_MANGLED;
+  if (requested == 0) return static_cast<int32_t>(DM_SCHEME_GNU);
+  if (requested >= DM_SCHEME_GNU && requested <= found.scheme) return static_cast<int32_t>(requested);
+  return DM_ERR_WRONG_SCHEME;
 }
 
 // The "_" of a trailing "_N" or "_NN" in a name of 6 characters or more, or
@@ -75,15 +45,15 @@ char* number_suffix(char* name) {
   return nullptr;
 }
 
-DName run_decoder(const Dispatch& d, int64_t text_room) {
-  switch (d.decoder) {
-    case Decoder::Microsoft: return ms_demangle();
-    case Decoder::Stdcall: return stdcall_name(d.tail, text_room);
-    case Decoder::Borland: return borland_name();
-    case Decoder::Watcom: return watcom_name();
-    case Decoder::GnuStyle: return gnu_name();
+DName run_decoder(const DetectedScheme& found, int64_t text_room) {
+  switch (found.decoder) {
+    case SchemeDecoder::Microsoft: return ms_demangle();
+    case SchemeDecoder::Stdcall: return stdcall_name(found.tail, text_room);
+    case SchemeDecoder::Borland: return borland_name();
+    case SchemeDecoder::Watcom: return watcom_name();
+    case SchemeDecoder::GnuStyle: return gnu_name();
   }
-  dm_fail(DM_ERR_INTERNAL);  // every Decoder is handled above
+  dm_fail(DM_ERR_INTERNAL);  // every decoder is handled above
 }
 
 }  // namespace
@@ -100,12 +70,13 @@ extern "C" int32_t demangle(char* out, int32_t outsize, char* name, uint32_t fla
   bool import = std::strncmp(rest, kImportPrefix, 6) == 0;
   if (import) rest += 6;
 
-  if (outsize == 0) return static_cast<int32_t>(classify_name(rest));
+  DetectedScheme found = detect_scheme(rest);
+  if (outsize == 0) return static_cast<int32_t>(found.scheme);
   if (outsize == 1) return DM_ERR_ARGS;
 
   // Nothing is cut or allocated before the scheme is settled.
-  Dispatch dispatch = choose_decoder(rest, flags & DM_SCHEME_MASK);
-  if (dispatch.scheme < 0) return dispatch.scheme;
+  int32_t scheme = granted_scheme(found, flags & DM_SCHEME_MASK);
+  if (scheme < 0) return scheme;
 
   // The characters the output can take; a negative size can take none.
   int64_t text_room = out == nullptr ? kStdcallTextNotWanted : outsize < 0 ? 0 : int64_t{outsize} - 1;
@@ -116,10 +87,10 @@ extern "C" int32_t demangle(char* out, int32_t outsize, char* name, uint32_t fla
   int32_t failure = dm_try([&] {
     char* suffix = (flags & DMF_STRIP_NUMBER_SUFFIX) != 0 ? number_suffix(rest) : nullptr;
     if (suffix != nullptr) cut_input(suffix);
-    state.result = static_cast<uint32_t>(dispatch.scheme);
-    state.cursor = dispatch.start;
+    state.result = static_cast<uint32_t>(scheme);
+    state.cursor = rest + found.skipped;
 
-    DName text = run_decoder(dispatch, text_room);
+    DName text = run_decoder(found, text_room);
     if (text.isEmpty()) dm_fail(DM_ERR_INVALID);
     bool left_over = !state.at_end();
     trailing = left_over && (flags & DMF_NAME_ONLY) == 0 && (state.result & DMI_INCOMPLETE) == 0;

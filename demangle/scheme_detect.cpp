@@ -43,22 +43,19 @@ uint32_t gnu_style_test(const char* name) {
   return double_underscore ? DM_SCHEME_GNU_ALT : 0;
 }
 
-uint32_t classify_name(char* name) {
-  StdcallTail tail;
-  switch (name[0]) {
-    case '?':
-      return DM_SCHEME_MS;
-    case '@':
-      return DM_SCHEME_BORLAND;
-    case 'T':
-    case 'W':
-      if (name[1] == '?') return DM_SCHEME_WATCOM;
-      break;
-    case '_':
-      if (read_stdcall_tail(name + 1, tail)) return DM_SCHEME_MS;
-      break;
-    default:
-      break;
+DetectedScheme detect_scheme(char* name) {
+  DetectedScheme found{SchemeDecoder::GnuStyle, 0, 0, StdcallTail{}};
+  if (name[0] == '?') {
+    found = {SchemeDecoder::Microsoft, DM_SCHEME_MS, 1, found.tail};
+  } else if (name[0] == '@') {
+    found = {SchemeDecoder::Borland, DM_SCHEME_BORLAND, 1, found.tail};
+  } else if ((name[0] == 'T' || name[0] == 'W') && name[1] == '?') {
+    found = {SchemeDecoder::Watcom, DM_SCHEME_WATCOM, 2, found.tail};
+  } else if (name[0] == '_' && read_stdcall_tail(name + 1, found.tail)) {
+    found.decoder = SchemeDecoder::Stdcall;
+    found.scheme = DM_SCHEME_MS;
+  } else {
+    found.scheme = gnu_style_test(name);
   }
-  return gnu_style_test(name);
+  return found;
 }

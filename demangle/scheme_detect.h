@@ -22,7 +22,21 @@ bool read_stdcall_tail(char* tail, StdcallTail& out);
 // it, otherwise DM_SCHEME_GNU_ALT when "__" occurs, otherwise 0.
 uint32_t gnu_style_test(const char* name);
 
-// The scheme value that classify mode reports for `name` (prefixes already
-// skipped): Microsoft for "?" and stdcall names, Borland for "@", Watcom for
-// "W?" and "T?", else the GNU-style test.
-uint32_t classify_name(char* name);
+// The decoders a name can go to.
+enum class SchemeDecoder { Microsoft, Stdcall, Borland, Watcom, GnuStyle };
+
+struct DetectedScheme {
+  SchemeDecoder decoder;
+  // The scheme value classify mode reports: DM_SCHEME_MS for "?" and stdcall
+  // names, DM_SCHEME_BORLAND for "@", DM_SCHEME_WATCOM for "W?" and "T?",
+  // otherwise the GNU-style test of the whole name (0: not mangled).
+  uint32_t scheme;
+  // The characters that selected the scheme; the decoder starts behind them.
+  int skipped;
+  // The "_name@N" form, for SchemeDecoder::Stdcall.
+  StdcallTail tail;
+};
+
+// Detects the scheme of `name` (prefixes already skipped) from its leading
+// characters.
+DetectedScheme detect_scheme(char* name);
