@@ -242,6 +242,13 @@ bool StepSleep(StepContext& ctx, std::istringstream& args) {
   return true;
 }
 
+bool StepFileExists(StepContext&, std::istringstream& args) {
+  std::string path = RestOfLine(args);
+  bool present = GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+  PrintEvent("file %s: %s", path.c_str(), present ? "present" : "absent");
+  return true;
+}
+
 bool StepScreenshot(StepContext& ctx, std::istringstream& args) {
   std::string error;
   return SaveWindowPng(ctx.dialog, RestOfLine(args), error) ? true : Fail(ctx, error);
@@ -264,7 +271,7 @@ constexpr StepKind kSteps[] = {
     {"wait-log", true, StepWaitLog},     {"wait-hold", false, StepWaitHold},
     {"release", false, StepRelease},     {"close", true, StepClose},
     {"gone", true, StepGone},            {"sleep", false, StepSleep},
-    {"screenshot", true, StepScreenshot},
+    {"file-exists", false, StepFileExists}, {"screenshot", true, StepScreenshot},
 };
 
 const StepKind* FindStep(const std::string& name) {

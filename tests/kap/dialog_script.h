@@ -19,6 +19,7 @@
 //   close                 ask the dialog to close (as its close box does)
 //   gone ms               wait until the dialog has been destroyed
 //   sleep ms              wait
+//   file-exists <path>    print "file <path>: present" or "absent"
 //   screenshot <path>     write a PNG picture of the dialog
 //
 // "#" starts a comment line. When a step fails, the script says why, releases

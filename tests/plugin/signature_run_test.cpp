@@ -205,8 +205,9 @@ TEST_F(SignatureRun, RunsTheDumperWhosePathHoldsBlanks) {
 // The worker is held at the first procedure of the first pass while the
 // dialog is stopped or closed.
 TEST_F(SignatureRun, StopEndsTheRunAfterTheCurrentAddress) {
+  std::string tree_file = WinePath(session_.temp_folder() + "/zs_temp.txt");
   KapRun run = Run({"select-files a.sig b.sig", "click 101", "wait-hold 60000", "enabled 101", "enabled 103",
-                    "click 103", "release", "wait-log 60000 scanning stopped!", "log"},
+                    "file-exists " + tree_file, "click 103", "release", "wait-log 60000 scanning stopped!", "log"},
                    "401000");
   ASSERT_EQ(run.exit_code, 0) << run.Dump();
   std::vector<std::string> rows = RowFiles(run);
@@ -217,7 +218,9 @@ TEST_F(SignatureRun, StopEndsTheRunAfterTheCurrentAddress) {
   std::vector<std::string> expected_names(first_names.begin(), first_names.begin() + static_cast<long>(named));
   EXPECT_EQ(run.Starting("name "), expected_names) << run.Dump();
   EXPECT_EQ(run.Starting("naming done").size(), 1u) << run.Dump();
-  EXPECT_TRUE(run.HasInOrder({"enabled 101: no", "enabled 103: yes"})) << run.Dump();
+  // The dumper wrote the tree into the run's temporary folder.
+  EXPECT_TRUE(run.HasInOrder({"enabled 101: no", "enabled 103: yes", "file " + tree_file + ": present"}))
+      << run.Dump();
   std::vector<std::string> log = run.Starting("| ");
   std::vector<std::string> tail = {kDashes, "| applying signature: " + Library(rows[0]), SigPath(rows[0]),
                                    "| " + std::to_string(named) + " signatures applied!", kDashes,
