@@ -93,11 +93,10 @@ void LoadSettingsAndList() {
   if (!SettingsFileExists()) return;
   SendMessageA(g_dialog.list, LVM_DELETEALLITEMS, 0, 0);
   AddLogLine(kLoadingLine);
-  char text[kTextSize];
-  SetDlgItemTextA(g_dialog.dialog, IDC_DUMPER_PATH, ReadSetting(kDumperPathKey, text));
-  SetDlgItemTextA(g_dialog.dialog, IDC_SIG_FOLDER, ReadSetting(kSignatureFolderKey, text));
-  char folder[kTextSize];
-  long rows = ExpandSetting(text, folder) ? ListSignatureFiles(folder) : -1;
+  char dumper_setting[kTextSize], folder_setting[kTextSize], folder[kTextSize];
+  SetDlgItemTextA(g_dialog.dialog, IDC_DUMPER_PATH, ReadSetting(kDumperPathKey, dumper_setting));
+  SetDlgItemTextA(g_dialog.dialog, IDC_SIG_FOLDER, ReadSetting(kSignatureFolderKey, folder_setting));
+  long rows = ExpandSetting(folder_setting, folder) ? ListSignatureFiles(folder) : -1;
   if (rows < 0) {
     AddLogLine(kNoSigFilesLine);
     return;

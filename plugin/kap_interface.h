@@ -1,8 +1,8 @@
 // The interface between the analysis host KAP and its plug-ins, as this
 // plug-in uses it: the seven host services that a plug-in imports from
-// "KAP.exe" by ordinal (kap_host.def), and the seven exports that the host calls
-// by name (zav_sigs.def maps each "_KAPG_" name to the function below). Every
-// function is cdecl.
+// "KAP.exe" by ordinal (kap_host.def), and the types of the seven exports that
+// the host looks up by name (zav_sigs.def binds each "_KAPG_..." name to the
+// plug-in's function "KAPG_..."). Every function is cdecl.
 #pragma once
 
 #include <windows.h>
