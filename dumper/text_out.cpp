@@ -26,11 +26,10 @@ void TextOut::repeat(char c, size_t count) {
 }
 
 void TextOut::hex(uint32_t value, int min_digits) {
-  static const char kDigits[] = "0123456789ABCDEF";
   char digits[8];
   int n = 0;
   do {
-    digits[n++] = kDigits[value & 0xF];
+    digits[n++] = kHexDigits[value & 0xF];
     value >>= 4;
   } while (value != 0);
   for (int pad = n; pad < min_digits; ++pad) put('0');

@@ -21,6 +21,21 @@ class TextOut {
     if (used_ == kSize) flush();
     buffer_[used_++] = c;
   }
+  // Two and four upper-case hexadecimal digits of the low bits of `value`.
+  void hex2(uint32_t value) {
+    char* at = room(2);
+    at[0] = kHexDigits[value >> 4 & 0xF];
+    at[1] = kHexDigits[value & 0xF];
+    used_ += 2;
+  }
+  void hex4(uint32_t value) {
+    char* at = room(4);
+    at[0] = kHexDigits[value >> 12 & 0xF];
+    at[1] = kHexDigits[value >> 8 & 0xF];
+    at[2] = kHexDigits[value >> 4 & 0xF];
+    at[3] = kHexDigits[value & 0xF];
+    used_ += 4;
+  }
   void put(const char* text, size_t length);
   void put(const char* text);
   // `count` copies of `c`.
@@ -35,6 +50,14 @@ class TextOut {
 
  private:
   static constexpr size_t kSize = 65536;
+  static constexpr char kHexDigits[] = "0123456789ABCDEF";
+
+  // The free room of the buffer, at least `count` bytes long (a few bytes).
+  char* room(size_t count) {
+    if (kSize - used_ < count) flush();
+    return buffer_ + used_;
+  }
+
   std::FILE* file_;
   size_t used_ = 0;
   char buffer_[kSize];

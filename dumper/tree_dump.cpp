@@ -24,23 +24,24 @@ constexpr FlagLetter kFlagLetters[] = {
 void print_offset(TextOut& out, int16_t offset) {
   if (offset < 0) out.put('-');
   auto magnitude = static_cast<int16_t>(offset < 0 ? -offset : offset);
-  out.hex(static_cast<uint32_t>(static_cast<int32_t>(magnitude)), 4);
+  if (magnitude >= 0) out.hex4(static_cast<uint32_t>(magnitude));
+  else out.hex(static_cast<uint32_t>(static_cast<int32_t>(magnitude)), 4);
 }
 
 void print_module(TextOut& out, const SigModule& module, uint32_t index) {
   out.decimal(index);
   out.put(". ", 2);
-  out.hex(module.crc_length, 2);
+  out.hex2(module.crc_length);
   out.put(' ');
-  out.hex(module.crc_value, 4);
+  out.hex4(module.crc_value);
   out.put(' ');
-  out.hex(module.length, 4);
+  out.hex4(module.length);
   print_libfuncs(out, module);
   if (module.tail_offset != kSigNoTail) {
     out.put(" (", 2);
-    out.hex(module.tail_offset, 4);
+    out.hex4(module.tail_offset);
     out.put(": ", 2);
-    out.hex(module.tail_byte, 2);
+    out.hex2(module.tail_byte);
     out.put(')');
   }
   if (module.referenced_name != nullptr) {
@@ -66,7 +67,7 @@ void print_indent(TextOut& out, int width) {
 
 void print_pattern(TextOut& out, unsigned length, const PatternByte* pattern) {
   for (unsigned k = 0; k < length; ++k) {
-    if (pattern[k].fixed) out.hex(pattern[k].value, 2);
+    if (pattern[k].fixed) out.hex2(pattern[k].value);
     else out.put("..", 2);
   }
   out.put(':');

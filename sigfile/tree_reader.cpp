@@ -1,5 +1,7 @@
 #include "sigfile/tree_reader.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 #include "sigfile/body_input.h"
@@ -110,13 +112,15 @@ int read_leaf(SigNode* node) {
   return r.end_of_data ? SIG_FORMAT : SIG_OK;
 }
 
-// Makes `node` an inner node of `count` children, zero-filled, each with its
-// own node record.
+// Makes `node` an inner node of `count` children, each with its own node
+// record, in one piece of the tree arena. The node records are left unwritten:
+// each is filled whole when its child's Node is decoded, before anything can
+// look at it.
 int make_inner(SigNode* node, uint16_t count) {
-  auto* children = static_cast<SigChild*>(tree_alloc(count * sizeof(SigChild)));
-  auto* nodes = static_cast<SigNode*>(tree_alloc(count * sizeof(SigNode)));
-  if (children == nullptr || nodes == nullptr) return SIG_NO_MEMORY;
-  std::memset(static_cast<void*>(nodes), 0, count * sizeof(SigNode));
+  static_assert(sizeof(SigChild) % alignof(SigNode) == 0, "the node records follow the children aligned");
+  auto* children = static_cast<SigChild*>(tree_alloc(count * (sizeof(SigChild) + sizeof(SigNode))));
+  if (children == nullptr) return SIG_NO_MEMORY;
+  auto* nodes = reinterpret_cast<SigNode*>(children + count);
   for (uint16_t i = 0; i < count; ++i) children[i] = SigChild{&nodes[i], 0, nullptr};
   node->leaf = 0;
   node->count = count;
@@ -173,6 +177,30 @@ int read_libfunc_name(Libfunc* libfunc, uint8_t* end_flag) {
   uint8_t byte = read_byte();
   bool byte_pending = byte >= kSigFlagLimit;
   if (!byte_pending) libfunc->flags = byte;
+
+  // Nearly every name lies whole in the input buffer: find its ending byte
+  // among its first 1024 bytes there and copy the name once, straight into the
+  // tree arena. Anything else takes the byte-by-byte way below, from the same
+  // state.
+  if (!g_reader.end_of_data) {
+    const BodyInput& in = g_body_input;
+    const uint8_t* start = byte_pending ? in.next - 1 : in.next;
+    std::ptrdiff_t window = std::min<std::ptrdiff_t>(in.limit - start, kSigNameBufferSize);
+    const uint8_t* end = std::find_if(start, start + window, [](uint8_t c) { return c < kSigFlagLimit; });
+    if (end != start + window) {
+      size_t length = static_cast<size_t>(end - start);
+      auto* name = static_cast<char*>(tree_alloc(length + 1, 1));
+      if (name == nullptr) return SIG_NO_MEMORY;
+      std::memcpy(name, start, length);
+      name[length] = '\0';
+      g_body_input.next = end + 1;
+      *end_flag = *end;
+      libfunc->name = name;
+      return SIG_OK;
+    }
+  }
+
+  // The name runs past the buffer (or is too long): byte by byte.
   char name[kSigNameBufferSize];
   size_t length = 0;
   for (;;) {

@@ -53,8 +53,12 @@ InflateResult inflate_body(InflateInput input, InflateOutput output, void* conte
   int init = inflateInit2(&stream, -MAX_WBITS);
   if (init != Z_OK) return init == Z_MEM_ERROR ? INFLATE_NO_MEMORY : INFLATE_INVALID;
 
+  // The output buffer is handed over when it is full, or at the end: writes of
+  // whole 32 KiB pieces, however little each input piece unpacks to.
   unsigned char in_buffer[kInflateInputPiece];
   unsigned char out_buffer[kInflateOutputPiece];
+  stream.next_out = out_buffer;
+  stream.avail_out = sizeof out_buffer;
   InflateResult result;
   for (;;) {
     if (stream.avail_in == 0) {
@@ -66,26 +70,22 @@ InflateResult inflate_body(InflateInput input, InflateOutput output, void* conte
       stream.next_in = in_buffer;
       stream.avail_in = static_cast<uInt>(got);
     }
-    stream.next_out = out_buffer;
-    stream.avail_out = sizeof out_buffer;
     int rc = inflate(&stream, Z_NO_FLUSH);
+    bool done = rc != Z_OK && rc != Z_BUF_ERROR;
     size_t produced = sizeof out_buffer - stream.avail_out;
-    if (produced != 0 && output(context, out_buffer, produced) != produced) {
-      result = INFLATE_SHORT_WRITE;
-      break;
-    }
-    if (rc == Z_STREAM_END) {
-      result = INFLATE_OK;
-      break;
-    }
-    if (rc == Z_MEM_ERROR) {
-      result = INFLATE_NO_MEMORY;
-      break;
+    if ((done || stream.avail_out == 0) && produced != 0) {
+      if (output(context, out_buffer, produced) != produced) {
+        result = INFLATE_SHORT_WRITE;
+        break;
+      }
+      stream.next_out = out_buffer;
+      stream.avail_out = sizeof out_buffer;
     }
     // Z_OK and Z_BUF_ERROR mean that more input or output room is needed; every
-    // other code (data error, stream error) makes the stream invalid.
-    if (rc != Z_OK && rc != Z_BUF_ERROR) {
-      result = INFLATE_INVALID;
+    // other code but the end of the stream and a memory failure (data error,
+    // stream error) makes the stream invalid.
+    if (done) {
+      result = rc == Z_STREAM_END ? INFLATE_OK : rc == Z_MEM_ERROR ? INFLATE_NO_MEMORY : INFLATE_INVALID;
       break;
     }
   }

@@ -362,6 +362,32 @@ TEST(TreeReader, LimitsThatRealFilesStayFarBelowAreAccepted) {
   EXPECT_EQ(std::string(long_name.root().modules()[0].libfuncs[0].name), std::string(1023, 'n'));
 }
 
+// Names of every length up to 1023 bytes, so that many of them straddle the
+// reader's input buffer, some right at its edge, with and without flag bytes.
+TEST(TreeReader, NamesOfEveryLengthAcrossTheInputBuffer) {
+  constexpr size_t kModules = 1023;
+  auto name_of = [](size_t i) { return std::string(i + 1, static_cast<char>('!' + i % 90)); };
+  BodyWriter w;
+  w.packed15(0);
+  w.byte(0);
+  w.word(0);
+  for (size_t i = 0; i < kModules; ++i) {
+    w.packed15(0);
+    w.packed15(0);
+    if (i % 3 == 0) w.byte(SIG_LF_D);
+    w.raw(name_of(i));
+    w.byte(i + 1 < kModules ? SIG_F_NEXT_MODULE : 0);
+  }
+  LoadedSignature sig(sig_file(w.bytes(), kModules));
+  ASSERT_NE(sig.header(), nullptr) << ::testing::PrintToString(sig.messages());
+  ASSERT_EQ(sig.root().count, kModules);
+  for (size_t i = 0; i < kModules; ++i) {
+    const Libfunc& lf = sig.root().modules()[i].libfuncs[0];
+    ASSERT_EQ(lf.name, name_of(i)) << i;
+    ASSERT_EQ(lf.flags, i % 3 == 0 ? SIG_LF_D : 0) << i;
+  }
+}
+
 struct BadTree {
   const char* defect;
   std::string body;
