@@ -29,9 +29,12 @@ endfunction()
 
 # zav_add_cli_test(<name> SOURCES <files...> [LIBS <libs...>]
 #                  PROGRAMS <ENV_VAR> <target> [<ENV_VAR> <target> ...] [WINE])
-# A GoogleTest executable that runs built programs. Each ENV_VAR names the path of
-# one program. With WINE the cases are registered a second time (suffix ".wine")
-# against the x86_64 Windows build, run through wine64, expecting CR LF line ends.
+# A GoogleTest executable that runs built programs, registered as one test.
+# Each ENV_VAR names the path of one program. With WINE it is registered a
+# second time (name suffix ".wine") against the x86_64 Windows build, whose
+# programs run through wine64 and end their lines with CR LF.
+# (The environment is given on the command line: test discovery would split a
+# list-valued ENVIRONMENT property into separate words.)
 function(zav_add_cli_test name)
   cmake_parse_arguments(T "WINE" "" "SOURCES;LIBS;PROGRAMS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
@@ -49,12 +52,9 @@ function(zav_add_cli_test name)
     endif()
     list(APPEND wine_env "${var}=${ZAV_WIN64_BUILD_DIR}/bin/${output_name}.exe")
   endwhile()
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120
-                       PROPERTIES ENVIRONMENT "${native_env}")
+  add_test(NAME ${name} COMMAND ${CMAKE_COMMAND} -E env ${native_env} $<TARGET_FILE:${name}>)
   if(T_WINE)
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120 TEST_SUFFIX ".wine"
-                         PROPERTIES ENVIRONMENT "${wine_env}"
-                                    FIXTURES_REQUIRED wine_prefix
-                                    LABELS wine)
+    add_test(NAME ${name}.wine COMMAND ${CMAKE_COMMAND} -E env ${wine_env} $<TARGET_FILE:${name}>)
+    set_tests_properties(${name}.wine PROPERTIES FIXTURES_REQUIRED wine_prefix LABELS wine)
   endif()
 endfunction()

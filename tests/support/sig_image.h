@@ -2,7 +2,10 @@
 // the report: a header of any version, the library name and a raw body.
 #pragma once
 
+#include <zlib.h>
+
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 
 namespace zav::test {
@@ -24,7 +27,8 @@ struct SigImage {
   // The smallest valid body: a root leaf with one module holding "_f".
   std::string body = std::string("\x00\x00\x00\x00\x10\x00_f\x00", 9);
 
-  // The file's bytes: a header as long as the version has it, then the name and body.
+  // The file's bytes: a header as long as the version has it, then the name and
+  // the body, deflated when the features say the body is compressed.
   std::string bytes() const {
     std::string out = magic.substr(0, 6);
     out.resize(6, '\0');
@@ -42,10 +46,25 @@ struct SigImage {
     out += static_cast<char>(library_name.size());
     if (version >= 5) put16(out, alt_ctype_crc);
     if (version >= 6) put32(out, module_count);
-    return out + library_name + body;
+    return out + library_name + (features & 0x10 ? raw_deflate(body) : body);
   }
 
  private:
+  static std::string raw_deflate(const std::string& data) {
+    z_stream z{};
+    if (deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+      throw std::runtime_error("deflateInit2 failed");
+    std::string out(deflateBound(&z, static_cast<uLong>(data.size())), '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+    z.avail_in = static_cast<uInt>(data.size());
+    z.next_out = reinterpret_cast<Bytef*>(&out[0]);
+    z.avail_out = static_cast<uInt>(out.size());
+    int status = deflate(&z, Z_FINISH);
+    deflateEnd(&z);
+    if (status != Z_STREAM_END) throw std::runtime_error("deflate failed");
+    out.resize(z.total_out);
+    return out;
+  }
   static void put16(std::string& out, uint32_t v) {
     out += static_cast<char>(v & 0xFF);
     out += static_cast<char>(v >> 8 & 0xFF);
