@@ -3,7 +3,6 @@
 // input that cannot be packed names its file and line and leaves no output.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -30,23 +29,10 @@ const char kReport[] =
     "File types    : 00000800 PE\n";
 const char kTree[] = "558B..83:\n  0. 1E 1234 0040 (l)0000:_a 0010:_b (0021: C3) (REF -0005: _c)\n";
 
-// dravik lies beside sigpack in every build. The registration of these tests
-// may set only the first program's variable; then dravik is found there.
-const char* dravik_variable() {
-  const char* sigpack = std::getenv("ZAV_SIGPACK");
-  if (std::getenv("ZAV_DRAVIK") == nullptr && sigpack != nullptr) {
-    std::string path(sigpack);
-    bool windows = path.size() > 4 && path.compare(path.size() - 4, 4, ".exe") == 0;
-    path = path.substr(0, path.find_last_of('/') + 1) + (windows ? "dravik.exe" : "dravik");
-    setenv("ZAV_DRAVIK", path.c_str(), 0);
-  }
-  return "ZAV_DRAVIK";
-}
-
 class SigpackTest : public ::testing::Test {
  protected:
   ProgramUnderTest sigpack{"ZAV_SIGPACK"};
-  ProgramUnderTest dravik{dravik_variable()};
+  ProgramUnderTest dravik{"ZAV_DRAVIK"};
   TempDir dir;
 };
 
@@ -127,6 +113,19 @@ TEST_F(SigpackTest, UnreadableInputAndUnwritableOutputFail) {
   run = sigpack.run({r, t, s});
   EXPECT_EQ(run.exit_code, 1);
   EXPECT_EQ(run.err, sigpack.text("sigpack: " + s + ": cannot write the file\n"));
+}
+
+// The README's main job: the bundled sample's texts pack and dump back as they are.
+TEST_F(SigpackTest, TheBundledSampleComesBack) {
+  std::string report = std::string(ZAV_SAMPLES_DIR) + "/sample.report.txt";
+  std::string tree = std::string(ZAV_SAMPLES_DIR) + "/sample.tree.txt";
+  std::string s = dir.file("sample.sig"), t = dir.file("sample.txt");
+  RunResult pack = sigpack.run({report, tree, s});
+  ASSERT_EQ(pack.exit_code, 0) << pack.err;
+  RunResult dump = dravik.run({s, t});
+  ASSERT_EQ(dump.exit_code, 0) << dump.err;
+  EXPECT_EQ(dump.out, dravik.text(read_file(report)));
+  EXPECT_EQ(read_file(t), read_file(tree));
 }
 
 // dravik x.sig t.txt > r.txt; sigpack r.txt t.txt y.sig; dravik y.sig gives
