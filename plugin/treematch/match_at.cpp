@@ -51,7 +51,7 @@ bool PatternMatches(const TreeStep& step, const TreeRecord& record, const uint8_
   }
   if ((head ^ step.head_value) & step.head_mask) return false;
   for (size_t k = 4; k < length; ++k) {
-    if (!record.variable[k] && record.pattern[k] != at[k]) return false;
+    if (!record.pattern.variable[k] && record.pattern.value[k] != at[k]) return false;
   }
   return true;
 }

@@ -2,10 +2,11 @@
 // the order of the lines, and beside the records a small index that MatchAt
 // walks instead of the records themselves.
 //
-// A table is one block of memory: the TreeTable header, `count` TreeRecords and
-// `count` TreeSteps. It is made by ParseTreeText or LoadTreeText and released
-// by FreeTreeTable; nothing in it changes after it is made, so any number of
-// threads may match against it at once.
+// A table is one block of memory: the TreeTable header, then room for one
+// TreeRecord per line that ends with a CR, then as many TreeSteps, each array
+// at its own alignment. It is made by ParseTreeText or LoadTreeText and
+// released by FreeTreeTable; nothing in it changes after it is made, so any
+// number of threads may match against it at once.
 #pragma once
 
 #include <cstddef>
@@ -21,11 +22,21 @@ enum TreeRecordKind : uint8_t {
   TREE_MODULE = 1,   // a module line
 };
 
+// The pattern of a pattern line.
+struct TreePattern {
+  uint8_t value[kTreePatternMax];     // the byte values
+  uint8_t variable[kTreePatternMax];  // 1 where the line held "..", else 0
+};
+
 // One line of the dump. Every field is zero unless the line set it.
 struct TreeRecord {
-  uint8_t pattern[kTreePatternMax];   // byte values of a pattern line
-  uint8_t variable[kTreePatternMax];  // 1 where the pattern line held "..", else 0
-  char name[kTreeNameSize];           // a module line's first name, NUL-terminated
+  // A line is a pattern or a module, never both, so the two share their
+  // storage; that takes 64 bytes off every record of a table of a few
+  // hundred thousand. Only the member of the record's kind is ever used.
+  union {
+    TreePattern pattern;       // a pattern record's
+    char name[kTreeNameSize];  // a module record's first name, NUL-terminated
+  };
   uint8_t kind;                       // TreeRecordKind
   uint8_t depth;                      // two-blank units in front of the line
   uint8_t pattern_length;             // 0 to 32
@@ -33,7 +44,7 @@ struct TreeRecord {
   uint16_t crc_value;
 };
 
-// MatchAt's view of one record, built with the table. A step is an eighth of
+// MatchAt's view of one record, built with the table. A step is a fraction of
 // the size of a record, so that skipping from sibling to sibling mostly stays
 // inside the cache, and most siblings are rejected on their step alone.
 struct TreeStep {

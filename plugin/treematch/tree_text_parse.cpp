@@ -7,49 +7,102 @@
 //   entry        = [ "(" flags ")" ] [ "-" ] { hex } ":" name
 //   pattern-line = { pair } ":" { any }          pair = ".." | hex hex
 //
-// A line is a module line when it holds a "." followed by a blank; the fields
-// then stand at fixed distances from that ".": the CRC length 2, the CRC value
-// 5 and the first entry 15 characters after it. The name runs to the first
-// blank or the end of the line. The byte after each CR (the LF of a CR LF) is
-// skipped unseen, the rest after the last CR is ignored, and the first line
-// that holds a backslash ends the text.
+// A line ends at its first CR, and the next line begins two bytes after it
+// (the LF of a CR LF is skipped unseen); the rest after the last CR is
+// ignored, and the first line that holds a backslash ends the text. A line is
+// a module line when it holds a "." followed by a blank; the fields then stand
+// at fixed distances from that ".": the CRC length 2, the CRC value 5 and the
+// first entry 15 characters after it. The name runs to the first blank or the
+// end of the line.
+//
+// Every scan of a line stops at its CR, so that a line is read in one pass
+// from its start and its end is found on the way.
 #include <algorithm>
 #include <cstring>
-#include <new>
 
 #include "plugin/treematch/tree_table.h"
-#include "plugin/treematch/tree_table_block.h"
+#include "plugin/treematch/tree_table_builder.h"
 
 namespace {
 
-constexpr uint8_t kNotHex = 0x10;
+// What a character is to the parser: a hexadecimal digit's value (0 to 15),
+// a dot, or anything else.
+constexpr uint8_t kDot = 0x20;
+constexpr uint8_t kOther = 0x40;
 
-struct HexDigitTable {
-  uint8_t value[256];
+struct CharacterTable {
+  uint8_t kind[256];
 };
 
-// The value of each character as a hexadecimal digit, in either case, or kNotHex.
-constexpr HexDigitTable MakeHexDigitTable() {
-  HexDigitTable table{};
-  for (int c = 0; c < 256; ++c) table.value[c] = kNotHex;
-  for (int d = 0; d < 10; ++d) table.value['0' + d] = static_cast<uint8_t>(d);
+constexpr CharacterTable MakeCharacterTable() {
+  CharacterTable table{};
+  for (int c = 0; c < 256; ++c) table.kind[c] = kOther;
+  for (int d = 0; d < 10; ++d) table.kind['0' + d] = static_cast<uint8_t>(d);
   for (int d = 0; d < 6; ++d) {
-    table.value['A' + d] = static_cast<uint8_t>(10 + d);
-    table.value['a' + d] = static_cast<uint8_t>(10 + d);
+    table.kind['A' + d] = static_cast<uint8_t>(10 + d);
+    table.kind['a' + d] = static_cast<uint8_t>(10 + d);
+  }
+  table.kind['.'] = kDot;
+  return table;
+}
+
+constexpr CharacterTable kCharacters = MakeCharacterTable();
+
+uint8_t KindOf(char c) { return kCharacters.kind[static_cast<unsigned char>(c)]; }
+
+bool IsHexDigit(char c) { return KindOf(c) < 16; }
+
+// A character that is no digit counts as the digit 0: the text is not tested.
+unsigned DigitValue(char c) {
+  const uint8_t kind = KindOf(c);
+  return kind < 16 ? kind : 0;
+}
+
+// A pattern pair's two characters, looked up one in each half of the table
+// and the halves joined with OR: a hexadecimal pair gives its byte value, a
+// ".." pair exactly kVariablePair, anything else a value with kNoPair or a
+// stray dot bit set.
+constexpr uint16_t kHighDot = 0x100;
+constexpr uint16_t kLowDot = 0x400;
+constexpr uint16_t kNoPair = 0x800;
+constexpr uint16_t kVariablePair = kHighDot | kLowDot;
+
+struct PairTable {
+  uint16_t high[256];  // a pair's first character
+  uint16_t low[256];   // its second
+};
+
+constexpr PairTable MakePairTable() {
+  PairTable table{};
+  for (unsigned c = 0; c < 256; ++c) {
+    const uint8_t kind = kCharacters.kind[c];
+    table.high[c] = kind < 16 ? static_cast<uint16_t>(kind << 4) : kind == kDot ? kHighDot : kNoPair;
+    table.low[c] = kind < 16 ? kind : kind == kDot ? kLowDot : kNoPair;
   }
   return table;
 }
 
-constexpr HexDigitTable kHexDigits = MakeHexDigitTable();
+constexpr PairTable kPairs = MakePairTable();
 
-uint8_t HexValue(char c) { return kHexDigits.value[static_cast<unsigned char>(c)]; }
+unsigned PairAt(const char* at) {
+  return kPairs.high[static_cast<unsigned char>(at[0])] | kPairs.low[static_cast<unsigned char>(at[1])];
+}
 
-bool IsHexDigit(char c) { return HexValue(c) != kNotHex; }
-
-// A character that is no digit counts as the digit 0: the text is not tested.
-unsigned DigitValue(char c) {
-  const uint8_t value = HexValue(c);
-  return value == kNotHex ? 0 : value;
+// Reads pattern pairs from `at`: hexadecimal and ".." pairs, at most
+// kTreePatternMax of them, up to the first other pair. Returns where it
+// stopped. A ".." pair's low byte is 0 and its bit 0x100 set, so both of a
+// pair's fields are stored without asking which kind of pair it is.
+const char* ReadPairs(const char* at, const char* end, TreeRecord& record) {
+  const size_t most = std::min(static_cast<size_t>(end - at) / 2, kTreePatternMax);
+  size_t length = 0;
+  for (; length < most; ++length, at += 2) {
+    const unsigned pair = PairAt(at);
+    if (!((pair < 0x100) | (pair == kVariablePair))) break;
+    record.pattern.value[length] = static_cast<uint8_t>(pair);
+    record.pattern.variable[length] = static_cast<uint8_t>(pair >> 8 & 1);
+  }
+  record.pattern_length = static_cast<uint8_t>(length);
+  return at;
 }
 
 // One line of the text, without its CR.
@@ -58,6 +111,24 @@ struct Line {
   const char* end;
   size_t size() const { return static_cast<size_t>(end - begin); }
 };
+
+// A pattern line of any other form, after its indentation: pairs up to the
+// pair that begins with ":", at most kTreePatternMax of them, any pair other
+// than ".." read as two digits; a single character left before the line end
+// is no pair.
+void ParsePatternLine(const Line& pairs, TreeRecord& record) {
+  size_t length = 0;
+  for (const char* pair = pairs.begin;
+       length < kTreePatternMax && pairs.end - pair >= 2 && pair[0] != ':'; pair += 2) {
+    if (pair[0] == '.' && pair[1] == '.') {
+      record.pattern.variable[length] = 1;
+    } else {
+      record.pattern.value[length] = static_cast<uint8_t>(DigitValue(pair[0]) * 16 + DigitValue(pair[1]));
+    }
+    ++length;
+  }
+  record.pattern_length = static_cast<uint8_t>(length);
+}
 
 // The number written in `width` hexadecimal digits `at` characters into the
 // line; positions beyond the line's end read as the digit 0.
@@ -69,40 +140,24 @@ unsigned NumberAt(const Line& line, size_t at, size_t width) {
   return number;
 }
 
-// The "." of the first ". " of the line, or null for a pattern line.
-const char* FindModuleDot(const Line& line) {
-  for (const char* dot = line.begin;; ++dot) {
-    dot = static_cast<const char*>(std::memchr(dot, '.', static_cast<size_t>(line.end - dot)));
-    if (!dot || line.end - dot < 2) return nullptr;
-    if (dot[1] == ' ') return dot;
+// The first "." followed by a blank in the line from `from`, or the line's CR
+// when there is none, or `end` when the text ends first.
+const char* FindModuleDotOrEnd(const char* from, const char* end) {
+  for (const char* at = from; at < end; ++at) {
+    if (*at == '\r') return at;
+    if (*at == ' ' && at > from && at[-1] == '.') return at - 1;
   }
+  return end;
 }
 
-// A pattern line after its indentation: pairs up to the pair that begins with
-// ":", at most kTreePatternMax of them; a single character left before the
-// line end is no pair.
-void ParsePatternLine(const Line& pairs, TreeRecord& record) {
-  record.kind = TREE_PATTERN;
-  size_t length = 0;
-  for (const char* pair = pairs.begin;
-       length < kTreePatternMax && pairs.end - pair >= 2 && pair[0] != ':'; pair += 2) {
-    if (pair[0] == '.' && pair[1] == '.') {
-      record.variable[length] = 1;
-    } else {
-      record.pattern[length] = static_cast<uint8_t>(DigitValue(pair[0]) * 16 + DigitValue(pair[1]));
-    }
-    ++length;
-  }
-  record.pattern_length = static_cast<uint8_t>(length);
-}
-
-// The name of the module line's first entry, which begins at `entry`: its
-// flags group, sign and offset digits are stepped over, whatever their width.
+// The name of the module line's first entry, which begins at `entry` and
+// runs to the line's `end`: its flags group, sign and offset digits are
+// stepped over, whatever their width.
 const char* FirstNameOf(const char* entry, const char* end) {
   const char* at = entry;
   if (at < end && *at == '(') {
-    const char* close = static_cast<const char*>(std::memchr(at, ')', static_cast<size_t>(end - at)));
-    at = close ? close + 1 : end;
+    const void* close = std::memchr(at, ')', static_cast<size_t>(end - at));
+    at = close ? static_cast<const char*>(close) + 1 : end;
   }
   if (at < end && *at == '-') ++at;
   while (at < end && IsHexDigit(*at)) ++at;
@@ -114,31 +169,79 @@ constexpr size_t kCrcLengthAt = 2;
 constexpr size_t kCrcValueAt = 5;
 constexpr size_t kFirstEntryAt = 15;
 
-void ParseModuleLine(const Line& from_dot, TreeRecord& record) {
-  record.kind = TREE_MODULE;
-  record.crc_length = static_cast<uint8_t>(NumberAt(from_dot, kCrcLengthAt, 2));
-  record.crc_value = static_cast<uint16_t>(NumberAt(from_dot, kCrcValueAt, 4));
-  if (from_dot.size() <= kFirstEntryAt) return;
-  const char* name = FirstNameOf(from_dot.begin + kFirstEntryAt, from_dot.end);
-  size_t length = 0;
-  while (length < kTreeNameSize - 1 && name + length < from_dot.end && name[length] != ' ') {
-    ++length;
-  }
+// Writes every byte of the name, which makes it the record's member in use.
+void SetName(TreeRecord& record, const char* name, size_t length) {
   std::memcpy(record.name, name, length);
+  std::memset(record.name + length, 0, kTreeNameSize - length);
 }
 
-void ParseLine(Line line, TreeRecord& record) {
-  unsigned depth = 0;
-  while (line.size() >= 2 && line.begin[0] == ' ' && line.begin[1] == ' ') {
-    if (depth < kTreeDepthMax) ++depth;
-    line.begin += 2;
+// The module line whose first ". " begins at `dot`. Returns its CR, or null
+// when the text ends first.
+const char* ReadModuleLine(const char* dot, const char* end, TreeRecord& record) {
+  const char* cr = static_cast<const char*>(std::memchr(dot, '\r', static_cast<size_t>(end - dot)));
+  if (!cr) return nullptr;
+  const Line line{dot, cr};
+  record.kind = TREE_MODULE;
+  record.crc_length = static_cast<uint8_t>(NumberAt(line, kCrcLengthAt, 2));
+  record.crc_value = static_cast<uint16_t>(NumberAt(line, kCrcValueAt, 4));
+  const char* name = line.size() <= kFirstEntryAt ? cr : FirstNameOf(dot + kFirstEntryAt, cr);
+  const size_t most = std::min(kTreeNameSize - 1, static_cast<size_t>(cr - name));
+  const void* blank = std::memchr(name, ' ', most);
+  SetName(record, name, blank ? static_cast<size_t>(static_cast<const char*>(blank) - name) : most);
+  return cr;
+}
+
+// The indentation at `at`, as far as `end`: the depth, and where the line's
+// content begins (an odd blank left over belongs to the content).
+const char* SkipIndentation(const char* at, const char* end, TreeRecord& record) {
+  static const char kBlanks[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+  const char* blank = at;
+  while (end - blank >= 8 && std::memcmp(blank, kBlanks, 8) == 0) blank += 8;
+  while (blank < end && *blank == ' ') ++blank;
+  const size_t units = static_cast<size_t>(blank - at) / 2;
+  record.depth = static_cast<uint8_t>(std::min<size_t>(units, kTreeDepthMax));
+  return at + 2 * units;
+}
+
+// Reads the line that begins at `begin` into `record` (zero on entry) and
+// returns its CR, or null when no CR follows before `end`. Most lines are
+// pattern lines as dravik writes them, pairs followed by ":" and the CR.
+const char* ReadLine(const char* begin, const char* end, TreeRecord& record) {
+  const char* content = SkipIndentation(begin, end, record);
+  const char* stop = ReadPairs(content, end, record);
+  if (end - stop >= 2 && stop[0] == ':' && stop[1] == '\r') return stop + 1;
+
+  if (record.pattern_length > 0) {
+    const uint8_t depth = record.depth;
+    record = TreeRecord{};
+    record.depth = depth;
   }
-  record.depth = static_cast<uint8_t>(depth);
-  if (const char* dot = FindModuleDot(line)) {
-    ParseModuleLine({dot, line.end}, record);
-  } else {
-    ParsePatternLine(line, record);
+  const char* found = FindModuleDotOrEnd(content, end);
+  if (found == end) return nullptr;
+  if (*found == '.') return ReadModuleLine(found, end, record);
+  ParsePatternLine({content, found}, record);
+  return found;
+}
+
+// Counted in blocks whose count per lane fits a byte, so that the compiler
+// compares as many characters at once as the machine allows.
+size_t CountCarriageReturns(const char* text, size_t size) {
+  constexpr size_t kLanes = 16;
+  constexpr size_t kBlock = 255 * kLanes;
+  size_t count = 0;
+  while (size > 0) {
+    const size_t block = std::min(size, kBlock);
+    uint8_t lane_count[kLanes] = {};
+    size_t at = 0;
+    for (; block - at >= kLanes; at += kLanes) {
+      for (size_t lane = 0; lane < kLanes; ++lane) lane_count[lane] += text[at + lane] == '\r';
+    }
+    for (; at < block; ++at) count += text[at] == '\r';
+    for (size_t lane = 0; lane < kLanes; ++lane) count += lane_count[lane];
+    text += block;
+    size -= block;
   }
+  return count;
 }
 
 // The first backslash at or after `from`, or `end`.
@@ -151,23 +254,21 @@ const char* NextBackslash(const char* from, const char* end) {
 
 TreeTable* ParseTreeText(const char* text, size_t size) {
   const char* const text_end = text + size;
-  const size_t room = static_cast<size_t>(std::count(text, text_end, '\r'));
-  if (room > UINT32_MAX) return nullptr;
-  const TreeTableBlock block = AllocateTreeTable(room);
-  if (!block.table) return nullptr;
+  // A record for every line that ends with a CR, and one more: the rest after
+  // the last CR is read into it before it turns out to be no line.
+  TreeTableBuilder table(CountCarriageReturns(text, size) + 1);
+  if (table.failed()) return nullptr;
 
-  uint32_t count = 0;
-  const char* backslash = NextBackslash(text, text_end);
+  const char* backslash = size > 0 ? NextBackslash(text, text_end) : text_end;
   for (const char* begin = text; begin < text_end;) {
-    const char* cr = static_cast<const char*>(std::memchr(begin, '\r', static_cast<size_t>(text_end - begin)));
+    const char* cr = ReadLine(begin, text_end, table.Next());
     if (!cr) break;
     // A backslash in a skipped byte belongs to no line.
     if (backslash < begin) backslash = NextBackslash(begin, text_end);
     if (backslash < cr) break;
-    ParseLine({begin, cr}, *new (&block.records[count++]) TreeRecord());
+    table.Keep();
     if (text_end - cr <= 2) break;
     begin = cr + 2;
   }
-  FinishTreeTable(block, count);
-  return block.table;
+  return table.Finish();
 }

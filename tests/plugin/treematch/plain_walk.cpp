@@ -45,7 +45,7 @@ const TreeRecord* PlainMatchAt(const uint8_t* position, const uint8_t* file_end,
       continue;
     }
     const bool inside = read < size;
-    const bool same = inside && (record.variable[matched] || record.pattern[matched] == position[read]);
+    const bool same = inside && (record.pattern.variable[matched] || record.pattern.value[matched] == position[read]);
     ++read;
     if (same) {
       ++matched;

@@ -37,10 +37,10 @@ std::string Describe(const TreeRecord& record) {
   }
   std::string pattern;
   for (unsigned k = 0; k < record.pattern_length; ++k) {
-    if (record.variable[k]) {
+    if (record.pattern.variable[k]) {
       pattern += "..";
     } else {
-      std::snprintf(text, sizeof text, "%02X", record.pattern[k]);
+      std::snprintf(text, sizeof text, "%02X", record.pattern.value[k]);
       pattern += text;
     }
   }
@@ -176,8 +176,12 @@ TEST(TreeTextParse, GarbageNeverReadsOutsideTheText) {
     ASSERT_TRUE(table);
     EXPECT_LE(table->count, static_cast<size_t>(std::count(text.get(), text.get() + size, '\r')));
     for (uint32_t i = 0; i < table->count; ++i) {
-      EXPECT_LE(table->records[i].pattern_length, kTreePatternMax);
-      EXPECT_LT(std::strlen(table->records[i].name), kTreeNameSize);
+      const TreeRecord& record = table->records[i];
+      if (record.kind == TREE_MODULE) {
+        EXPECT_NE(std::memchr(record.name, '\0', kTreeNameSize), nullptr);
+      } else {
+        EXPECT_LE(record.pattern_length, kTreePatternMax);
+      }
     }
   }
 }
