@@ -36,17 +36,6 @@ uint8_t read_byte_refill() {
   return *g_body_input.next++;
 }
 
-uint16_t read_be16() {
-  uint16_t high = read_byte();
-  return static_cast<uint16_t>(high << 8 | read_byte());
-}
-
-uint16_t read_packed15() {
-  uint16_t first = read_byte();
-  if (first < 0x80) return first;
-  return static_cast<uint16_t>((first & 0x7F) << 8 | read_byte());
-}
-
 uint32_t read_packed32() {
   uint32_t first = read_byte();
   if (first < 0x80) return first;

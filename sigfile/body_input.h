@@ -38,9 +38,18 @@ inline uint8_t read_byte() {
 }
 
 // word: high byte first.
-uint16_t read_be16();
+inline uint16_t read_be16() {
+  uint16_t high = read_byte();
+  return static_cast<uint16_t>(high << 8 | read_byte());
+}
+
 // short number: b < 0x80: b; otherwise (b & 0x7F) << 8 | next byte. 0 to 0x7FFF.
-uint16_t read_packed15();
+inline uint16_t read_packed15() {
+  uint16_t first = read_byte();
+  if (first < 0x80) return first;
+  return static_cast<uint16_t>((first & 0x7F) << 8 | read_byte());
+}
+
 // long number: b < 0x80: b; b < 0xC0: (b & 0x3F) << 8 | byte;
 // b < 0xE0: (b & 0x1F) << 24 | byte << 16 | word; otherwise word << 16 | word
 // (the low five bits of b are ignored).

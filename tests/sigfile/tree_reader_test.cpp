@@ -53,11 +53,16 @@ std::string hex_run(int first, int count) {
   return out;
 }
 
-// A leaf of one CRC group with one module holding one libfunc "_f".
-void one_module_leaf(BodyWriter& w) {
+// The start of a leaf: its count 0 and a CRC group of length 0, value 0.
+void leaf_start(BodyWriter& w) {
   w.packed15(0);
   w.byte(0);
   w.word(0);
+}
+
+// A leaf of one CRC group with one module holding one libfunc "_f".
+void one_module_leaf(BodyWriter& w) {
+  leaf_start(w);
   w.packed15(0x10);
   w.packed15(0);
   w.raw("_f");
@@ -218,9 +223,7 @@ TEST(TreeReader, LibfuncOffsetsAndFlags) {
   for (const OffsetCase& c : kOffsetCases) {
     SCOPED_TRACE(c.what);
     BodyWriter w;
-    w.packed15(0);
-    w.byte(0);
-    w.word(0);
+    leaf_start(w);
     w.packed15(1);
     for (size_t i = 0; i < c.steps.size(); ++i) {
       w.packed15(c.steps[i].delta);
@@ -262,9 +265,7 @@ TEST(TreeReader, References) {
   for (const ReferenceCase& c : kReferenceCases) {
     SCOPED_TRACE(c.what);
     BodyWriter w;
-    w.packed15(0);
-    w.byte(0);
-    w.word(0);
+    leaf_start(w);
     w.packed15(1);
     w.packed15(0);
     w.raw("_f");
@@ -319,9 +320,7 @@ TEST(TreeReader, LeavesFillTheModuleArrayInFileOrderAcrossCrcGroups) {
 // A leaf of `modules` modules "_" of one CRC group.
 std::string wide_leaf(size_t modules) {
   BodyWriter w;
-  w.packed15(0);
-  w.byte(0);
-  w.word(0);
+  leaf_start(w);
   for (size_t i = 0; i < modules; ++i) {
     w.packed15(0);
     w.packed15(0);
@@ -350,9 +349,7 @@ TEST(TreeReader, LimitsThatRealFilesStayFarBelowAreAccepted) {
   ASSERT_NE(wide.header(), nullptr) << ::testing::PrintToString(wide.messages());
   EXPECT_EQ(wide.root().count, 0xFFFF);
   BodyWriter w;
-  w.packed15(0);
-  w.byte(0);
-  w.word(0);
+  leaf_start(w);
   w.packed15(0);
   w.packed15(0);
   w.raw(std::string(1023, 'n'));
@@ -368,9 +365,7 @@ TEST(TreeReader, NamesOfEveryLengthAcrossTheInputBuffer) {
   constexpr size_t kModules = 1023;
   auto name_of = [](size_t i) { return std::string(i + 1, static_cast<char>('!' + i % 90)); };
   BodyWriter w;
-  w.packed15(0);
-  w.byte(0);
-  w.word(0);
+  leaf_start(w);
   for (size_t i = 0; i < kModules; ++i) {
     w.packed15(0);
     w.packed15(0);
