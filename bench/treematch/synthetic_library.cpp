@@ -246,6 +246,7 @@ AnalysedFile MakeAnalysedFile(const SyntheticLibrary& library, size_t procedure_
                               ? library.functions[random() % library.functions.size()]
                               : MakeFunction(random, 0);
     if (kind >= copied_percent && kind < 2 * copied_percent) {
+      // A near miss: one fixed byte changed (every opening begins with one).
       size_t k = random() % kPatternBytes;
       while (f.variable[k]) k = (k + 1) % kPatternBytes;
       f.pattern[k] ^= static_cast<uint8_t>(1 + random() % 255);

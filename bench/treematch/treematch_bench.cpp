@@ -2,10 +2,11 @@
 // run-time library: its tree is written with sigpack, dumped by dravik and
 // loaded with LoadTreeText, as the plug-in does it.
 //
-//   MatchAt      one call per iteration, at the next of 100,000 procedure starts
-//   PlainWalk    the same calls with the walk as described, record by record
-//   LoadTreeText the dump file into a table (and freed again)
-//   ReadAndCount the same file read into memory and its lines counted
+//   MatchAt            one call per iteration, at the next of 100,000 procedure
+//                      starts ("named": the share of calls that found a module)
+//   PlainWalk          the same calls with the walk as described, record by record
+//   LoadTreeText       the dump file into a table (and freed again)
+//   ReadAndCountLines  the same file read into memory and its lines counted
 //
 // After the runs it prints the two ratios that matter, measured in this run:
 // MatchAt against the plain walk (target: at least 20 times faster) and
@@ -16,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -53,8 +55,16 @@ bool Run(const std::string& command) {
   return false;
 }
 
-// The workspace: the library's files in a fresh temporary folder.
+// The library's files in a fresh temporary folder, removed with it.
 struct Workspace {
+  Workspace() = default;
+  Workspace(const Workspace&) = delete;
+  Workspace& operator=(const Workspace&) = delete;
+  ~Workspace() {
+    std::error_code ignored;
+    if (!folder.empty()) std::filesystem::remove_all(folder, ignored);
+  }
+
   std::string folder;
   std::string dump;  // dravik's tree dump of the library
 };
@@ -192,6 +202,5 @@ int main(int argc, char** argv) {
     std::printf("LoadTreeText takes %.2f times as long as reading and counting lines (target: at most 3)\n",
                 load_cost);
   }
-  Run("rm -rf '" + space.folder + "'");
   return 0;
 }

@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "plain_parse.h"
 #include "plugin/treematch/tree_table.h"
+#include "random_tree_text.h"
 #include "temp_dir.h"
 
 namespace {
@@ -98,6 +100,7 @@ TEST(TreeTextParse, Lines) {
       {"depth from two-blank units", "    53:", "P2 53"},
       {"lower-case digits", "5a8bec:", "P0 5A8BEC"},
       {"pattern of length 0", "  :", "P1 "},
+      {"32 pairs", std::string(64, 'B') + ":", "P0 " + std::string(64, 'B')},
       {"pairs after 32 are cut", std::string(80, 'A') + ":", "P0 " + std::string(64, 'A')},
       {"single character at the line end is no pair", "558", "P0 55"},
       {"non-digit reads as 0", "G5:", "P0 05"},
@@ -183,6 +186,50 @@ TEST(TreeTextParse, GarbageNeverReadsOutsideTheText) {
         EXPECT_LE(record.pattern_length, kTreePatternMax);
       }
     }
+  }
+}
+
+void ExpectSameAsPlainParse(const std::string& text) {
+  const TreeTableOwner table = Parse(text);
+  const std::vector<TreeRecord> plain = PlainParse(text);
+  ASSERT_EQ(table->count, plain.size());
+  for (uint32_t i = 0; i < table->count; ++i) {
+    const TreeRecord& fast = table->records[i];
+    SCOPED_TRACE("record " + std::to_string(i) + ": " + Describe(plain[i]));
+    ASSERT_EQ(fast.kind, plain[i].kind);
+    EXPECT_EQ(fast.depth, plain[i].depth);
+    EXPECT_EQ(fast.pattern_length, plain[i].pattern_length);
+    EXPECT_EQ(fast.crc_length, plain[i].crc_length);
+    EXPECT_EQ(fast.crc_value, plain[i].crc_value);
+    if (fast.kind == TREE_MODULE) {
+      EXPECT_STREQ(fast.name, plain[i].name);
+    } else {
+      EXPECT_EQ(std::memcmp(&fast.pattern, &plain[i].pattern, sizeof fast.pattern), 0);
+    }
+  }
+}
+
+// The parser reads the lines that dravik writes in one quick pass and every
+// other line the general way; both must give what the plain parse gives, on
+// dumps, on dumps with bytes changed at random and on garbage.
+TEST(TreeTextParse, SameRecordsAsThePlainParse) {
+  const std::string alphabet = "\r\n\r\n   ...::\\()-09AFafGx";
+  RandomTreeShape shape;
+  shape.alphabet = 256;
+  shape.max_pattern = 40;
+  shape.stray_percent = 5;
+  for (unsigned seed = 0; seed < 300; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 random(seed);
+    std::string text = RandomTreeText(random, shape);
+    ExpectSameAsPlainParse(text);
+    for (int change = 0; change < 20 && !text.empty(); ++change) {
+      text[random() % text.size()] = alphabet[random() % alphabet.size()];
+    }
+    ExpectSameAsPlainParse(text);
+    std::string garbage(random() % 400, ' ');
+    for (char& c : garbage) c = alphabet[random() % alphabet.size()];
+    ExpectSameAsPlainParse(garbage);
   }
 }
 
