@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "demangle/demangle.h"
+#include "dumper/messages.h"
 
 namespace {
 
@@ -22,6 +23,8 @@ int32_t buffer_size(uint8_t choice) {
   }
 }
 
+int32_t silent_messages(int32_t, ...) { return 0; }
+
 bool same_scheme(uint32_t classified, uint32_t decoded) {
   // Classify reports the GNU-style test's own answer; a decode reports the
   // first variant unless the second was requested.
@@ -34,6 +37,7 @@ bool same_scheme(uint32_t classified, uint32_t decoded) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 5) return 0;
+  msg_hook = silent_messages;  // the GNU-style scheme's feedback line
   uint32_t flags = data[0] | data[1] << 8 | data[2] << 16 | static_cast<uint32_t>(data[3]) << 24;
   int32_t outsize = buffer_size(data[4]);
   const char* text = reinterpret_cast<const char*>(data + 5);
