@@ -169,10 +169,11 @@ constexpr size_t kCrcLengthAt = 2;
 constexpr size_t kCrcValueAt = 5;
 constexpr size_t kFirstEntryAt = 15;
 
-// Writes every byte of the name, which makes it the record's member in use.
+// Writes every byte of the name, which makes it the record's member in use:
+// all of them zero first (one write of known size), then its characters.
 void SetName(TreeRecord& record, const char* name, size_t length) {
+  std::memset(record.name, 0, kTreeNameSize);
   std::memcpy(record.name, name, length);
-  std::memset(record.name + length, 0, kTreeNameSize - length);
 }
 
 // The module line whose first ". " begins at `dot`. Returns its CR, or null
