@@ -13,7 +13,11 @@
 #include <thread>
 #include <vector>
 
+#include "tests/demangle/demangle_cases.h"
+
 namespace {
+
+using zav::test::repeated;
 
 // The mangled names of the corpora: first column, or the second in the files
 // whose first column is a format name.
@@ -65,25 +69,20 @@ std::vector<std::string> generated_names(const std::vector<std::string>& corpus)
     names.push_back(name);
   }
   // Very long and very deeply nested names.
-  auto repeat = [](const std::string& piece, int times) {
-    std::string text;
-    for (int k = 0; k < times; ++k) text += piece;
-    return text;
-  };
   constexpr int kDeep = 50000;
   names.push_back("?" + std::string(100000, 'A'));
   names.push_back("@" + std::string(100000, 'a'));
   names.push_back("_" + std::string(100000, 'a') + "@4");
-  names.push_back("?f@@YAX" + repeat("PA", kDeep) + "H@Z");
-  names.push_back(repeat("??$", kDeep) + "f@H@@YAXXZ");
-  names.push_back("?f@@YAX" + repeat("P6AX", kDeep) + "XZ");
-  names.push_back("@f$q" + repeat("p", kDeep) + "i");
-  names.push_back("@" + repeat("%a$", kDeep) + "i%");
-  names.push_back("f__F" + repeat("P", kDeep) + "i");
-  names.push_back("f__F" + repeat("PF", kDeep) + "i_v");
-  names.push_back("f__" + repeat("t3Foo1Z", kDeep) + "i");
-  names.push_back("W?f$n(" + repeat("pn(", kDeep) + "v)v");
-  names.push_back("W?f$" + repeat(":a", kDeep) + "ni");
+  names.push_back("?f@@YAX" + repeated("PA", kDeep) + "H@Z");
+  names.push_back(repeated("??$", kDeep) + "f@H@@YAXXZ");
+  names.push_back("?f@@YAX" + repeated("P6AX", kDeep) + "XZ");
+  names.push_back("@f$q" + repeated("p", kDeep) + "i");
+  names.push_back("@" + repeated("%a$", kDeep) + "i%");
+  names.push_back("f__F" + repeated("P", kDeep) + "i");
+  names.push_back("f__F" + repeated("PF", kDeep) + "i_v");
+  names.push_back("f__" + repeated("t3Foo1Z", kDeep) + "i");
+  names.push_back("W?f$n(" + repeated("pn(", kDeep) + "v)v");
+  names.push_back("W?f$" + repeated(":a", kDeep) + "ni");
   return names;
 }
 

@@ -12,15 +12,9 @@ namespace {
 
 constexpr uint32_t B = kBorland;
 
-TEST_P(BorlandDecodes, TextAndResult) {
-  const BorlandCase& c = GetParam();
-  BorlandDecoded decoded = borland_decode(c.mangled, c.flags);
-  EXPECT_EQ(decoded.text, c.text);
-  EXPECT_EQ(hex(static_cast<uint32_t>(decoded.result)), hex(c.result));
-  EXPECT_TRUE(decoded.input_restored);
-}
+TEST_P(BorlandDecodes, TextAndResult) { expect_decodes(GetParam()); }
 
-const std::vector<BorlandCase> kQualifiedNames = {
+const std::vector<NameCase> kQualifiedNames = {
     {"@Foo@bar", 0, "Foo::bar", B | kMember},
     {"@Ns@Foo@bar$qv", 0, "Ns::Foo::bar(void)", B | kMember | conv(1)},
     {"@bar$qv", 0, "bar(void)", B | conv(1)},
@@ -45,7 +39,7 @@ const std::vector<BorlandCase> kQualifiedNames = {
 };
 INSTANTIATE_TEST_SUITE_P(QualifiedNames, BorlandDecodes, ::testing::ValuesIn(kQualifiedNames));
 
-const std::vector<BorlandCase> kVirtualTablesAndThunks = {
+const std::vector<NameCase> kVirtualTablesAndThunks = {
     {"@Foo@", 0, "`__vtable__'[Foo]", B | kVtable},
     {"@Foo@1", 0, "`__vtable__'[Foo]", B | kVtable},
     {"@Foo@0", 0, "`__vtable__'[Foo],`far'", B | kVtable},
@@ -88,7 +82,7 @@ const std::vector<BorlandCase> kVirtualTablesAndThunks = {
 };
 INSTANTIATE_TEST_SUITE_P(VirtualTablesAndThunks, BorlandDecodes, ::testing::ValuesIn(kVirtualTablesAndThunks));
 
-const std::vector<BorlandCase> kExceptionTables = {
+const std::vector<NameCase> kExceptionTables = {
     {"@_$EC$@Foo@bar", 0, "__ectbl__ Foo::bar", B | DMI_MARK_25 | kMember},
     {"@_$DC$@Foo@bar", 0, "__odtbl__ Foo::bar", B | DMI_MARK_25 | kMember},
     {"@_$CH$@Foo@bar", 0, "__chtbl__ Foo::bar", B | DMI_MARK_25 | kMember},
@@ -105,7 +99,7 @@ const std::vector<BorlandCase> kExceptionTables = {
 };
 INSTANTIATE_TEST_SUITE_P(ExceptionTables, BorlandDecodes, ::testing::ValuesIn(kExceptionTables));
 
-const std::vector<BorlandCase> kSpecialMembers = {
+const std::vector<NameCase> kSpecialMembers = {
     {"@Foo@$bctr$qv", 0, "Foo::Foo(void)", B | kind(2) | conv(1)},
     {"@Foo@$bdtr$qv", 0, "Foo::~Foo(void)", B | kind(3) | conv(1)},
     {"@Ns@Foo@$bctr$qqrv", 0, "__fastcall Ns::Foo::Foo(void)", B | kMember | kind(2) | conv(5)},
@@ -123,7 +117,7 @@ const std::vector<BorlandCase> kSpecialMembers = {
 };
 INSTANTIATE_TEST_SUITE_P(SpecialMembers, BorlandDecodes, ::testing::ValuesIn(kSpecialMembers));
 
-const std::vector<BorlandCase> kConventions = {
+const std::vector<NameCase> kConventions = {
     {"@f$qqcv", 0, "__cdecl f(void)", B | conv(2)},
     {"@f$qqpv", 0, "__pascal f(void)", B | conv(3)},
     {"@f$qqfv", 0, "__fortran f(void)", B | conv(3)},
@@ -157,7 +151,7 @@ const std::vector<BorlandCase> kConventions = {
 };
 INSTANTIATE_TEST_SUITE_P(Conventions, BorlandDecodes, ::testing::ValuesIn(kConventions));
 
-const std::vector<BorlandCase> kReturnTypes = {
+const std::vector<NameCase> kReturnTypes = {
     {"@f$qv$i", 0, "int f(void)", B | conv(1)},
     {"@f$qv$i", DMF_NO_RETURN_TYPE, "f(void)", B | conv(1)},
     {"@f$qv$xpc", 0, "char * const f(void)", B | conv(1)},
@@ -177,7 +171,7 @@ std::string cut_name(char at_hash) {
   return "@" + rest;
 }
 
-const std::vector<BorlandCase> kIncompleteTexts = {
+const std::vector<NameCase> kIncompleteTexts = {
     {"@Abcdefghij@bar$qiiiiiiiiihi", 0, "Abcdefghij::bar(int,int,int,int,int,int,int,int,int,`...'",
      B | kMember | conv(1) | args(9) | DMI_INCOMPLETE},
     // Shorter than 22 characters: any fault keeps the text.
@@ -197,14 +191,9 @@ const std::vector<BorlandCase> kIncompleteTexts = {
 };
 INSTANTIATE_TEST_SUITE_P(IncompleteTexts, BorlandDecodes, ::testing::ValuesIn(kIncompleteTexts));
 
-TEST_P(BorlandRejects, WithItsResult) {
-  const BorlandRejected& c = GetParam();
-  BorlandDecoded decoded = borland_decode(c.mangled, c.flags);
-  EXPECT_EQ(decoded.result, c.result);
-  EXPECT_TRUE(decoded.input_restored);
-}
+TEST_P(BorlandRejects, WithItsResult) { expect_rejected(GetParam()); }
 
-const std::vector<BorlandRejected> kRejectedNames = {
+const std::vector<RejectedName> kRejectedNames = {
     {"@", 0, DM_ERR_INVALID, "nothing after the @"},
     {"@bar", 0, DM_ERR_INVALID, "a bare identifier"},
     {"@_12", 0, DM_ERR_INVALID, "a bare identifier, even of digits"},
@@ -252,10 +241,10 @@ TEST(BorlandOperators, EveryCode) {
   };
   for (const OperatorCase& op : kOperators) {
     SCOPED_TRACE(op.code);
-    BorlandDecoded member = borland_decode(std::string("@Foo@$b") + op.code + "$qi");
+    Demangled member = decode(std::string("@Foo@$b") + op.code + "$qi");
     EXPECT_EQ(member.text, std::string("Foo::") + op.text + "(int)");
     EXPECT_EQ(hex(static_cast<uint32_t>(member.result)), hex(B | kind(1) | conv(1) | args(1)));
-    BorlandDecoded global = borland_decode(std::string("@$b") + op.code + "$qv");
+    Demangled global = decode(std::string("@$b") + op.code + "$qv");
     EXPECT_EQ(global.text, std::string(op.text) + "(void)");
   }
 }

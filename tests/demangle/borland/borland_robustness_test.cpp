@@ -5,11 +5,11 @@
 
 #include <cstdint>
 #include <fstream>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "tests/demangle/borland/borland_cases.h"
+#include "tests/demangle/name_robustness.h"
 
 namespace zav::test {
 namespace {
@@ -21,22 +21,12 @@ bool clean_result(int32_t result) {
 
 // Decodes one name with one flags word and checks everything a caller relies on.
 void check_name(const std::string& name, uint32_t flags) {
-  SCOPED_TRACE(name);
-  BorlandDecoded decoded = borland_decode(name, flags);
-  ASSERT_TRUE(decoded.input_restored);
-  ASSERT_TRUE(clean_result(decoded.result)) << decoded.result;
-  if (decoded.result < 0) return;
-  EXPECT_EQ(decoded.result & static_cast<int32_t>(DM_SCHEME_MASK), static_cast<int32_t>(DM_SCHEME_BORLAND));
-  EXPECT_FALSE(decoded.text.empty());
-  // The same result without output, and the text needs exactly its length.
-  std::string input = name;
-  EXPECT_EQ(demangle(nullptr, 2, &input[0], flags), decoded.result);
-  int32_t exact = static_cast<int32_t>(decoded.text.size()) + 1;
-  EXPECT_EQ(borland_decode(name, flags, exact).result, decoded.result);
-  if (exact - 1 < 2) return;  // a buffer of 1 byte is an argument error
-  BorlandDecoded short_by_one = borland_decode(name, flags, exact - 1);
-  EXPECT_EQ(short_by_one.result, DM_ERR_TOO_SMALL);
-  EXPECT_TRUE(short_by_one.input_restored);
+  const Demangled decoded = expect_clean(name, flags, 8192, clean_result);
+  if (decoded.result >= 0) {
+    EXPECT_EQ(static_cast<uint32_t>(decoded.result) & DM_SCHEME_MASK, DM_SCHEME_BORLAND) << name;
+    EXPECT_FALSE(decoded.text.empty()) << name;
+  }
+  expect_exact_fit(name, flags, decoded);
 }
 
 std::vector<std::string> corpus_names() {
@@ -60,7 +50,7 @@ TEST(BorlandCorpus, EveryNameDecodesOrFailsCleanly) {
   ASSERT_FALSE(names.empty()) << "corpus not found at " ZAV_CORPORA_DIR;
   for (const std::string& name : names) {
     for (uint32_t flags : kFlagWords) check_name(name, flags);
-    if (HasFatalFailure()) return;
+    if (HasFailure()) return;
   }
 }
 
@@ -88,41 +78,15 @@ const std::vector<std::string> kSeeds = {
     "@%max$i%$qii$i",
 };
 
-// Replaces, inserts, deletes or duplicates a few characters; the new ones
-// come mostly from the scheme's own alphabet.
-std::string mutate(const std::string& seed, std::mt19937& rng) {
-  static const char kAlphabet[] = "@$%_0123456789abcdefgijlmnopqrstuvwxyzABCDEFMNQVX&!.";
-  std::string name = seed;
-  auto pick = [&](size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(rng); };
-  int edits = 1 + static_cast<int>(pick(3));
-  for (int e = 0; e < edits; ++e) {
-    char c = kAlphabet[pick(sizeof kAlphabet - 1)];
-    size_t at = 1 + pick(name.size());  // never the leading "@"
-    switch (pick(4)) {
-      case 0:
-        if (at < name.size()) name[at] = c;
-        break;
-      case 1:
-        name.insert(at, 1, c);
-        break;
-      case 2:
-        if (at < name.size()) name.erase(at, 1);
-        break;
-      default:
-        name.insert(at, name.substr(at, pick(8)));
-        break;
-    }
-  }
-  return name;
-}
-
 TEST(BorlandMutations, NeverCrashAndAlwaysRestoreTheInput) {
-  std::mt19937 rng(20240611);
+  // Edits keep the leading "@"; new characters come mostly from the scheme's
+  // own alphabet.
+  NameMutator mutator("@$%_0123456789abcdefgijlmnopqrstuvwxyzABCDEFMNQVX&!.", 1);
   for (int round = 0; round < 4000; ++round) {
     for (const std::string& seed : kSeeds) {
-      std::string name = mutate(seed, rng);
-      check_name(name, kFlagWords[static_cast<size_t>(round) % (sizeof kFlagWords / sizeof kFlagWords[0])]);
-      if (HasFatalFailure()) return;
+      const uint32_t flags = kFlagWords[static_cast<size_t>(round) % (sizeof kFlagWords / sizeof kFlagWords[0])];
+      check_name(mutator.mutate(seed), flags);
+      if (HasFailure()) return;
     }
   }
 }
@@ -132,7 +96,7 @@ TEST(BorlandMutations, EveryPrefixOfASeed) {
   for (const std::string& seed : kSeeds) {
     for (size_t length = 1; length <= seed.size(); ++length) {
       check_name(seed.substr(0, length), 0);
-      if (HasFatalFailure()) return;
+      if (HasFailure()) return;
     }
   }
 }

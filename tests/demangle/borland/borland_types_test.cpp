@@ -28,10 +28,7 @@ class BorlandTypes : public ::testing::TestWithParam<TypeCase> {};
 
 TEST_P(BorlandTypes, AsOnlyArgument) {
   const TypeCase& c = GetParam();
-  BorlandDecoded decoded = borland_decode("@f$q" + c.code, c.flags);
-  EXPECT_EQ(decoded.text, "f(" + c.text + ")");
-  EXPECT_EQ(hex(static_cast<uint32_t>(decoded.result)), hex(B | conv(1) | args(1)));
-  EXPECT_TRUE(decoded.input_restored);
+  expect_decodes("@f$q" + c.code, c.flags, "f(" + c.text + ")", B | conv(1) | args(1));
 }
 
 const std::vector<TypeCase> kBaseTypes = {
@@ -143,7 +140,7 @@ const std::vector<TypeCase> kTemplateArguments = {
 };
 INSTANTIATE_TEST_SUITE_P(TemplateArguments, BorlandTypes, ::testing::ValuesIn(kTemplateArguments));
 
-const std::vector<BorlandCase> kArgumentLists = {
+const std::vector<NameCase> kArgumentLists = {
     {"@f$qv", 0, "f(void)", B | conv(1)},
     {"@f$qiit1", 0, "f(int,int,int)", B | conv(1) | args(3)},
     {"@f$qxit1", 0, "f(const int,int)", B | conv(1) | args(2)},
@@ -173,7 +170,7 @@ const std::vector<BorlandCase> kArgumentLists = {
 };
 INSTANTIATE_TEST_SUITE_P(ArgumentLists, BorlandDecodes, ::testing::ValuesIn(kArgumentLists));
 
-const std::vector<BorlandCase> kTemplateNames = {
+const std::vector<NameCase> kTemplateNames = {
     {"@%Foo$ci%", 0, "Foo<char,int>", B},
     {"@%Foo$ti$tc%", 0, "Foo<int,char>`...'", B | DMI_INCOMPLETE},
     {"@%Foo$ti$tc%@bar$qv", 0, "Foo<int,char>::bar(void)", B | kMember | conv(1)},
@@ -213,7 +210,7 @@ std::string reread_templates(int depth) {
   return "@f$q" + name;
 }
 
-const std::vector<BorlandRejected> kRejectedTypes = {
+const std::vector<RejectedName> kRejectedTypes = {
     {"@f$qiiiit0", 0, DM_ERR_INVALID, "back-references count from 1"},
     {"@f$qiiiit5", 0, DM_ERR_INVALID, "a back-reference beyond the list"},
     {"@f$qt1", 0, DM_ERR_INVALID, "a back-reference into an empty list"},
@@ -229,12 +226,12 @@ const std::vector<BorlandRejected> kRejectedTypes = {
 INSTANTIATE_TEST_SUITE_P(RejectedTypes, BorlandRejects, ::testing::ValuesIn(kRejectedTypes));
 
 TEST(BorlandNesting, TemplatesReadAgainInTheirOtherForm) {
-  BorlandDecoded decoded = borland_decode(reread_templates(4));
+  Demangled decoded = decode(reread_templates(4));
   EXPECT_EQ(decoded.text, "f(" + repeated("T<long double,", 4) + "int>>>>)");
 }
 
 TEST(BorlandNesting, UpToTheBound) {
-  BorlandDecoded decoded = borland_decode(pointers(NestingGuard::kMaxNesting - 1));
+  Demangled decoded = decode(pointers(NestingGuard::kMaxNesting - 1));
   EXPECT_EQ(decoded.text, "f(char" + repeated(" *", static_cast<int>(NestingGuard::kMaxNesting - 1)) + ")");
 }
 

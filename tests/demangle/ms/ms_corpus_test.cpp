@@ -6,13 +6,13 @@
 
 #include <cstring>
 #include <fstream>
-#include <random>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "tests/demangle/ms/ms_cases.h"
+#include "tests/demangle/name_robustness.h"
 
 namespace zav::test {
 namespace {
@@ -46,12 +46,6 @@ std::string without_blanks(const std::string& text) {
 // name, output too long for the buffer, or input left after the name.
 bool is_clean_result(int32_t result) {
   return result >= 0 || result == DM_ERR_INVALID || result == DM_ERR_TOO_SMALL || result == DM_ERR_TRAILING;
-}
-
-void expect_clean(const std::string& name, uint32_t flags, int32_t outsize) {
-  const MsDecoded decoded = ms_decode(name, flags, outsize);
-  EXPECT_TRUE(decoded.input_restored) << name;
-  EXPECT_TRUE(is_clean_result(decoded.result)) << name << " gave " << decoded.result;
 }
 
 // The flag sets every name is decoded with.
@@ -95,7 +89,7 @@ TEST(MsClangNames, DecodeUnlessTheyUseUnknownConstructs) {
   const std::vector<std::string> names = read_lines(ZAV_MS_CLANG_NAMES);
   ASSERT_FALSE(names.empty());
   for (const std::string& name : names) {
-    const MsDecoded decoded = ms_decode(name, 0, 1 << 16);
+    const Demangled decoded = decode(name, 0, 1 << 16);
     EXPECT_TRUE(decoded.input_restored) << name;
     const UnknownConstruct* construct = unknown_construct(name);
     if (construct == nullptr) {
@@ -109,7 +103,7 @@ TEST(MsClangNames, DecodeUnlessTheyUseUnknownConstructs) {
 
 TEST(MsClangNames, DecodeCleanlyUnderEveryFlagSet) {
   for (const std::string& name : read_lines(ZAV_MS_CLANG_NAMES)) {
-    for (uint32_t flags : kFlagSets) expect_clean(name, flags, 1 << 16);
+    for (uint32_t flags : kFlagSets) expect_clean(name, flags, 1 << 16, is_clean_result);
   }
 }
 
@@ -168,7 +162,7 @@ TEST(MsUndnameNames, AgreeWithUndnameExceptExpectedDifferences) {
     const std::string& undname = fields[1];
     if (undname.find("__ptr64") != std::string::npos || undname == name) continue;
 
-    const MsDecoded decoded = ms_decode(name, 0, 1 << 16);
+    const Demangled decoded = decode(name, 0, 1 << 16);
     EXPECT_TRUE(decoded.input_restored) << name;
     const bool agrees = decoded.result >= 0 && without_blanks(decoded.text) == without_blanks(undname);
     const ExpectedDifference* difference = expected_difference(name);
@@ -198,12 +192,12 @@ TEST(MsCorpora, EveryNameDecodesOrFailsCleanly) {
   ASSERT_FALSE(names.empty());
   for (const std::string& name : names) {
     if (name[0] != '?') continue;  // type names of other tools' tests, no symbols
-    for (uint32_t flags : kFlagSets) expect_clean(name, flags, 1 << 16);
+    for (uint32_t flags : kFlagSets) expect_clean(name, flags, 1 << 16, is_clean_result);
   }
 }
 
-// Mutations of real names: characters replaced, dropped, doubled and cut
-// off, decoded with random flags into buffers of random size.
+// Mutations of real names: characters replaced, inserted, dropped, doubled
+// and cut off, decoded with random flags into buffers of random size.
 TEST(MsMutatedNames, NeverCrashAndAlwaysRestoreTheInput) {
   std::vector<std::string> seeds = read_lines(ZAV_MS_CLANG_NAMES);
   for (const std::string& row : read_lines(std::string(ZAV_CORPORA_DIR) + "/ms-undname.tsv")) {
@@ -211,35 +205,14 @@ TEST(MsMutatedNames, NeverCrashAndAlwaysRestoreTheInput) {
   }
   ASSERT_FALSE(seeds.empty());
 
-  static const char kAlphabet[] = "?@$0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ_`%abcxyz\x80\xff";
-  std::mt19937 random(20240611);
-  auto pick = [&random](size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(random); };
-
+  NameMutator mutator("?@$0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ_`%abcxyz\x80\xff", 0);
   constexpr int kMutations = 60000;
   for (int i = 0; i < kMutations; ++i) {
-    std::string name = seeds[pick(seeds.size())];
-    const int edits = 1 + static_cast<int>(pick(3));
-    for (int e = 0; e < edits && !name.empty(); ++e) {
-      const size_t at = pick(name.size());
-      switch (pick(4)) {
-        case 0:
-          name[at] = kAlphabet[pick(sizeof kAlphabet - 1)];
-          break;
-        case 1:
-          name.erase(at, 1 + pick(3));
-          break;
-        case 2:
-          name.insert(at, name.substr(at, 1 + pick(8)));
-          break;
-        default:
-          name.resize(at);
-          break;
-      }
-    }
+    std::string name = mutator.mutate(seeds[mutator.pick(seeds.size())]);
     if (name.empty() || name[0] != '?') name.insert(0, "?");  // stay in this scheme
-    const uint32_t flags = static_cast<uint32_t>(random()) & 0x7FFFF;
-    const int32_t outsize = pick(4) == 0 ? static_cast<int32_t>(2 + pick(64)) : 1 << 16;
-    expect_clean(name, flags, outsize);
+    const uint32_t flags = mutator.bits() & 0x7FFFF;
+    const int32_t outsize = mutator.pick(4) == 0 ? static_cast<int32_t>(2 + mutator.pick(64)) : 1 << 16;
+    expect_clean(name, flags, outsize, is_clean_result);
     if (HasFailure()) {
       ADD_FAILURE() << "mutation " << i << ": " << name;
       return;

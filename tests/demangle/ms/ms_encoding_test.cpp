@@ -7,19 +7,10 @@
 namespace zav::test {
 namespace {
 
-constexpr uint32_t kMs = DM_SCHEME_MS;
-constexpr uint32_t kPublic = DMI_ACCESS_PUBLIC << DMI_ACCESS_SHIFT;
-constexpr uint32_t kPrivate = DMI_ACCESS_PRIVATE << DMI_ACCESS_SHIFT;
-constexpr uint32_t kProtected = DMI_ACCESS_PROTECTED << DMI_ACCESS_SHIFT;
 constexpr uint32_t kThunk = DMI_THUNK | DMI_SPECIAL | DMI_VIRTUAL;
-constexpr uint32_t kCdecl = DMI_CONV_CDECL;
-constexpr uint32_t kThiscall = DMI_CONV_THISCALL;
-constexpr uint32_t kOperator = DMI_KIND_OPERATOR << DMI_NAME_KIND_SHIFT;
-
-uint32_t args(uint32_t n) { return n << DMI_ARGCOUNT_SHIFT; }
 
 // Every function kind letter; the far variants print as the near ones.
-const MsCase kFunctionKinds[] = {
+const NameCase kFunctionKinds[] = {
     {"?f@Foo@@AAEXXZ", 0, "private: void __thiscall Foo::f(void)", kMs | kPrivate | kThiscall},
     {"?f@Foo@@BAEXXZ", 0, "private: void __thiscall Foo::f(void)", kMs | kPrivate | kThiscall},
     {"?f@Foo@@CAXXZ", 0, "private: static void __cdecl Foo::f(void)", kMs | DMI_STATIC | kPrivate | kCdecl},
@@ -73,7 +64,7 @@ const MsCase kFunctionKinds[] = {
 };
 
 // Support functions and thunks after "$A" to "$D".
-const MsCase kSupportKinds[] = {
+const NameCase kSupportKinds[] = {
     {"?x@@$AHA", 0, "[thunk]:int x`local static destructor helper'", kMs | DMI_SPECIAL | DMI_THUNK},
     {"?x@@$C", 0, "[thunk]:x`template static data member constructor helper'", kMs | DMI_SPECIAL | DMI_THUNK},
     {"?x@@$D", 0, "[thunk]:x`template static data member destructor helper'", kMs | DMI_SPECIAL | DMI_THUNK},
@@ -88,7 +79,7 @@ const MsCase kSupportKinds[] = {
 };
 
 // Variables and the other data kinds.
-const MsCase kDataKinds[] = {
+const NameCase kDataKinds[] = {
     {"?x@Foo@@0HA", 0, "private: static int Foo::x", kMs | DMI_STATIC | kPrivate},
     {"?x@Foo@@1HA", 0, "protected: static int Foo::x", kMs | DMI_STATIC | kProtected},
     {"?x@Foo@@2HA", 0, "public: static int Foo::x", kMs | DMI_STATIC | kPublic},
@@ -113,7 +104,7 @@ const MsCase kDataKinds[] = {
 
 // Conventions "A" to "K" of a global function; "Z" with "A" is an
 // interrupt handler.
-const MsCase kConventions[] = {
+const NameCase kConventions[] = {
     {"?f@@YAXXZ", 0, "void __cdecl f(void)", kMs | DMI_CONV_CDECL},
     {"?f@@YBXXZ", 0, "void __cdecl __saveregs f(void)", kMs | DMI_CONV_CDECL | DMI_SAVEREGS},
     {"?f@@YCXXZ", 0, "void __pascal f(void)", kMs | DMI_CONV_PASCAL},
@@ -134,7 +125,7 @@ const MsCase kConventions[] = {
 };
 
 // Based functions keep every blank of their parts.
-const MsCase kBasedFunctions[] = {
+const NameCase kBasedFunctions[] = {
     {"?f@@_Y0AXXZ", 0, "void __cdecl  __based(void)  f(void)", 0},
     {"?f@@_Y0AXXZ", DMF_NO_BASED, "void __cdecl f(void)", 0},
     {"?f@@_Y0AXXZ", DMF_NO_CONVENTION, "void  __based(void)  f(void)", 0},
@@ -148,7 +139,7 @@ const MsCase kBasedFunctions[] = {
 
 // Argument lists: counts, "...", and the argument table. Only types written
 // with two characters or more are entered into the table.
-const MsCase kArgumentLists[] = {
+const NameCase kArgumentLists[] = {
     {"?f@@YAXXZ", 0, "void __cdecl f(void)", kMs | kCdecl},
     {"?f@@YAXZZ", 0, "void __cdecl f(...)", kMs | kCdecl | DMI_VARARGS},
     {"?f@@YAXHZZ", 0, "void __cdecl f(int,...)", kMs | kCdecl | DMI_VARARGS | args(1)},
@@ -169,7 +160,7 @@ const MsCase kArgumentLists[] = {
 };
 
 // Exception specifications follow the argument list.
-const MsCase kThrowSpecs[] = {
+const NameCase kThrowSpecs[] = {
     {"?f@@YAXXZ", 0, "void __cdecl f(void)", 0},
     {"?f@@YAXXX", 0, "void __cdecl f(void) throw(void)", 0},
     {"?f@@YAXXH@", 0, "void __cdecl f(void) throw(int)", kMs | kCdecl},
@@ -180,7 +171,7 @@ const MsCase kThrowSpecs[] = {
 };
 
 // Conversion operators take their name's type from the encoding.
-const MsCase kConversions[] = {
+const NameCase kConversions[] = {
     {"??BFoo@@QAEHXZ", 0, "public: __thiscall Foo::operator int(void)", 0},
     {"??BFoo@@QAEHXZ", DMF_NAME_ONLY, "Foo::operator int", 0},
     {"??BFoo@@QAEPAVBar@@XZ", DMF_NAME_ONLY, "Foo::operator Bar *", 0},
@@ -199,7 +190,7 @@ TEST(MsEncodings, Conversions) { expect_all_decode(kConversions); }
 // The argument count saturates at 255 rather than wrapping into other bits.
 TEST(MsArgumentCount, CapsAt255) {
   const std::string mangled = "?f@@YAX" + std::string(300, 'H') + "@Z";
-  const MsDecoded decoded = ms_decode(mangled, 0, 4096);
+  const Demangled decoded = decode(mangled, 0, 4096);
   ASSERT_GE(decoded.result, 0);
   EXPECT_EQ(static_cast<uint32_t>(decoded.result) & DMI_ARGCOUNT, 255u << DMI_ARGCOUNT_SHIFT);
   EXPECT_EQ(static_cast<uint32_t>(decoded.result) & ~DMI_ARGCOUNT, kMs | kCdecl);

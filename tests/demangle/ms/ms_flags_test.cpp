@@ -9,7 +9,7 @@ namespace {
 constexpr uint32_t kStaticMember = DM_SCHEME_MS | DMI_STATIC | (DMI_ACCESS_PUBLIC << DMI_ACCESS_SHIFT) |
                                    (1 << DMI_ARGCOUNT_SHIFT) | DMI_CONV_CDECL;
 
-const MsCase kFlagCases[] = {
+const NameCase kFlagCases[] = {
     {"?bar@Foo@@SAHPBD@Z", 0, "public: static int __cdecl Foo::bar(char const *)", kStaticMember},
     // Flags change the text, never the information bits.
     {"?bar@Foo@@SAHPBD@Z", DMF_NO_ACCESS | DMF_NO_STATIC_VIRTUAL, "int __cdecl Foo::bar(char const *)",

@@ -8,7 +8,7 @@
 namespace zav::test {
 namespace {
 
-const MsInvalid kInvalidNames[] = {
+const RejectedName kInvalidNames[] = {
     // The constructor's class name takes one entry of the name table.
     {"??0Bar@Foo@@QAE@ABV02@@Z", 0, DM_ERR_INVALID, "name back-reference beyond the table"},
     // One-character argument types are not entered into the argument table.
@@ -77,19 +77,7 @@ const MsInvalid kInvalidNames[] = {
     {"?x@@3HA", DM_SCHEME_BORLAND, DM_ERR_WRONG_SCHEME, "another scheme requested"},
 };
 
-void expect_rejected(const MsInvalid& c) {
-  const MsDecoded decoded = ms_decode(c.mangled, c.flags);
-  EXPECT_EQ(decoded.result, c.result);
-  EXPECT_TRUE(decoded.input_restored);
-}
-
-TEST(MsInvalidNames, Names) { for_each_row(kInvalidNames, expect_rejected); }
-
-std::string repeat(const std::string& part, size_t times) {
-  std::string out;
-  for (size_t i = 0; i < times; ++i) out += part;
-  return out;
-}
+TEST(MsInvalidNames, Names) { expect_all_rejected(kInvalidNames); }
 
 // A kind of nesting: `make` builds a name that nests `depth` levels deep.
 struct NestingCase {
@@ -100,21 +88,22 @@ struct NestingCase {
 std::ostream& operator<<(std::ostream& os, const NestingCase& c) { return os << c.what; }
 
 const NestingCase kNestings[] = {
-    {"pointers", [](size_t n) { return "?x@@3" + repeat("PA", n) + "HA"; }},
+    {"pointers", [](size_t n) { return "?x@@3" + repeated("PA", n) + "HA"; }},
     {"pointers to functions returning pointers to functions",
-     [](size_t n) { return "?x@@3" + repeat("P6A", n) + "X" + repeat("XZ", n) + "A"; }},
-    {"templates", [](size_t n) { return "?x@@3" + repeat("V?$A@", n) + "H" + repeat("@@", n) + "A"; }},
-    {"local scopes", [](size_t n) { return "?x@" + repeat("?1??f@", n) + "@YAXXZ" + repeat("@YAXXZ", n - 1) + "@4HA"; }},
+     [](size_t n) { return "?x@@3" + repeated("P6A", n) + "X" + repeated("XZ", n) + "A"; }},
+    {"templates", [](size_t n) { return "?x@@3" + repeated("V?$A@", n) + "H" + repeated("@@", n) + "A"; }},
+    {"local scopes",
+     [](size_t n) { return "?x@" + repeated("?1??f@", n) + "@YAXXZ" + repeated("@YAXXZ", n - 1) + "@4HA"; }},
     {"template constants",
-     [](size_t n) { return "?x@@3V?$A@" + repeat("$1?x@@3V?$A@", n) + "H" + repeat("@@A", n) + "@@A"; }},
-    {"udt returning", [](size_t n) { return "??" + repeat("_P", n) + "H@YAXXZ"; }},
-    {"arrays", [](size_t n) { return "?x@@3" + repeat("PAY00", n) + "HA"; }},
+     [](size_t n) { return "?x@@3V?$A@" + repeated("$1?x@@3V?$A@", n) + "H" + repeated("@@A", n) + "@@A"; }},
+    {"udt returning", [](size_t n) { return "??" + repeated("_P", n) + "H@YAXXZ"; }},
+    {"arrays", [](size_t n) { return "?x@@3" + repeated("PAY00", n) + "HA"; }},
 };
 
 // Real names nest a few levels deep; such names decode.
 void expect_moderate_depth_decodes(const NestingCase& c) {
   const std::string mangled = c.make(20);
-  const MsDecoded decoded = ms_decode(mangled, 0, 1 << 16);
+  const Demangled decoded = decode(mangled, 0, 1 << 16);
   EXPECT_GE(decoded.result, 0) << mangled;
   EXPECT_TRUE(decoded.input_restored);
 }
@@ -122,7 +111,7 @@ void expect_moderate_depth_decodes(const NestingCase& c) {
 // Far beyond real names the name is invalid, without exhausting the stack.
 void expect_extreme_depth_invalid(const NestingCase& c) {
   const std::string mangled = c.make(100000);
-  const MsDecoded decoded = ms_decode(mangled, 0, 1 << 16);
+  const Demangled decoded = decode(mangled, 0, 1 << 16);
   EXPECT_EQ(decoded.result, DM_ERR_INVALID);
   EXPECT_TRUE(decoded.input_restored);
 }

@@ -8,16 +8,7 @@
 namespace zav::test {
 namespace {
 
-constexpr uint32_t kMs = DM_SCHEME_MS;
-constexpr uint32_t kOperator = DMI_KIND_OPERATOR << DMI_NAME_KIND_SHIFT;
-constexpr uint32_t kConstructor = DMI_KIND_CONSTRUCTOR << DMI_NAME_KIND_SHIFT;
-constexpr uint32_t kDestructor = DMI_KIND_DESTRUCTOR << DMI_NAME_KIND_SHIFT;
-constexpr uint32_t kConversion = DMI_KIND_CONVERSION << DMI_NAME_KIND_SHIFT;
-constexpr uint32_t kPublic = DMI_ACCESS_PUBLIC << DMI_ACCESS_SHIFT;
-constexpr uint32_t kVtable = DMI_ACCESS_VTABLE << DMI_ACCESS_SHIFT;
-constexpr uint32_t kCdecl = DMI_CONV_CDECL;
-constexpr uint32_t kThiscall = DMI_CONV_THISCALL;
-constexpr uint32_t kOneArg = 1 << DMI_ARGCOUNT_SHIFT;
+constexpr uint32_t kOneArg = args(1);
 
 // Operators, as global functions "??<code>@YAXXZ".
 struct OperatorCase {
@@ -49,7 +40,7 @@ void expect_operator(const OperatorCase& c) {
 TEST(MsOperators, Codes) { for_each_row(kOperatorCases, expect_operator); }
 
 // Special names carry no "operator" and are marked DMI_SPECIAL.
-const MsCase kSpecialNames[] = {
+const NameCase kSpecialNames[] = {
     {"??_7Foo@@6B@", 0, "const Foo::`vftable'", kMs | kOperator | DMI_SPECIAL | kVtable},
     {"??_8Foo@@7B@", 0, "const Foo::`vbtable'", kMs | kOperator | DMI_SPECIAL},
     {"??_9Foo@@$BI@AE", 0, "[thunk]: __thiscall Foo::`vcall'{8,{flat}}",
@@ -92,7 +83,7 @@ const MsCase kSpecialNames[] = {
 };
 
 // Constructors, destructors and conversion operators.
-const MsCase kMemberNames[] = {
+const NameCase kMemberNames[] = {
     {"??0Foo@@QAE@XZ", 0, "public: __thiscall Foo::Foo(void)", kMs | kConstructor | kPublic | kThiscall},
     {"??1Foo@@QAE@XZ", 0, "public: __thiscall Foo::~Foo(void)", kMs | kDestructor | kPublic | kThiscall},
     {"??1Foo@@UAE@XZ", 0, "public: virtual __thiscall Foo::~Foo(void)", 0},
@@ -108,7 +99,7 @@ const MsCase kMemberNames[] = {
 };
 
 // Run-time type descriptors.
-const MsCase kRttiNames[] = {
+const NameCase kRttiNames[] = {
     {"??_R0?AVFoo@@@8", 0, "class Foo `RTTI Type Descriptor'", kMs | kOperator | DMI_SPECIAL},
     {"??_R0H@8", 0, "int `RTTI Type Descriptor'", 0},
     {"??_R0PAVFoo@@@8", 0, "class Foo * `RTTI Type Descriptor'", 0},
@@ -121,7 +112,7 @@ const MsCase kRttiNames[] = {
 
 // Scopes: namespaces and classes, numbered scopes, scopes inside functions,
 // anonymous namespaces, and the "?@?" form.
-const MsCase kScopes[] = {
+const NameCase kScopes[] = {
     {"?x@@3HA", 0, "int x", kMs},
     {"?x@a@b@c@@3HA", 0, "int c::b::a::x", 0},
     {"?x@?1??f@@YAXXZ@4HA", 0, "int `void __cdecl f(void)'::`2'::x", 0},
@@ -144,7 +135,7 @@ const MsCase kScopes[] = {
 
 // Back-references into the name table: fragments in the order read,
 // template names with their arguments, and constructors' class names once.
-const MsCase kNameBackReferences[] = {
+const NameCase kNameBackReferences[] = {
     {"?f@A@B@@YAXPAV12@@Z", 0, "void __cdecl B::A::f(class B::A *)", 0},
     {"?f@A@@YAXPAV1@PAV0@@Z", 0, "void __cdecl A::f(class A *,class f *)", 0},
     {"?f@@YAXV?$A@H@@PAV1@@Z", 0, "void __cdecl f(class A<int>,class A<int> *)", 0},

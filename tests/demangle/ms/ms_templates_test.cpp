@@ -8,7 +8,7 @@ namespace {
 
 // A template name alone ("?$" at the start), and template classes as scopes
 // and types.
-const MsCase kTemplateNames[] = {
+const NameCase kTemplateNames[] = {
     {"?$Foo@H", 0, "Foo<int>", DM_SCHEME_MS | DMI_MARK_26},
     {"?$Foo@H@", DMF_NAME_ONLY, "Foo<int>", DM_SCHEME_MS | DMI_MARK_26},
     {"?$Foo@HD", DMF_COMMA_BLANK, "Foo<int, char>", 0},
@@ -26,7 +26,7 @@ const MsCase kTemplateNames[] = {
 };
 
 // Constants: integers, NULL, symbols, template parameters and floating ones.
-const MsCase kConstants[] = {
+const NameCase kConstants[] = {
     {"?x@@3V?$A@$0A@@@A", 0, "class A<0> x", 0},
     {"?x@@3V?$A@$00@@A", 0, "class A<1> x", 0},
     {"?x@@3V?$A@$0BA@@@A", 0, "class A<16> x", 0},
@@ -48,7 +48,7 @@ const MsCase kConstants[] = {
 // Tables: arguments refer back to earlier arguments of the same template;
 // a template's own names and arguments never reach the enclosing tables, and
 // the whole template name is one entry of the enclosing name table.
-const MsCase kTemplateTables[] = {
+const NameCase kTemplateTables[] = {
     {"?x@@3V?$A@PAH0@@A", 0, "class A<int *,int *> x", 0},
     // Every argument is entered, one-character types included.
     {"?x@@3V?$A@HD01@@A", 0, "class A<int,char,int,char> x", 0},

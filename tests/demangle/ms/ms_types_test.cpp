@@ -131,14 +131,14 @@ const TypeCase kFunctionTypes[] = {
 
 void expect_type(const TypeCase& c) {
   const std::string argument = std::string("?f@@YAX") + c.code + "@Z";
-  const MsDecoded as_argument = ms_decode(argument);
+  const Demangled as_argument = decode(argument);
   EXPECT_TRUE(as_argument.input_restored);
   EXPECT_GE(as_argument.result, 0) << argument;
   EXPECT_EQ(as_argument.text, std::string("void __cdecl f(") + c.as_argument + ")") << argument;
 
   if (c.as_variable == nullptr) return;
   const std::string variable = std::string("?x@@3") + c.code + "A";
-  const MsDecoded as_variable = ms_decode(variable);
+  const Demangled as_variable = decode(variable);
   EXPECT_TRUE(as_variable.input_restored);
   EXPECT_GE(as_variable.result, 0) << variable;
   EXPECT_EQ(as_variable.text, c.as_variable) << variable;
@@ -151,7 +151,7 @@ TEST(MsTypes, Arrays) { for_each_row(kArrays, expect_type); }
 TEST(MsTypes, FunctionTypes) { for_each_row(kFunctionTypes, expect_type); }
 
 // Return types are written around the whole declaration.
-const MsCase kReturnTypes[] = {
+const NameCase kReturnTypes[] = {
     {"?f@@YAP6AXH@ZXZ", 0, "void (__cdecl *__cdecl f(void))(int)", 0},
     {"?f@@YAPAY02HXZ", 0, "int (* __cdecl f(void))[3]", 0},
     {"?f@@YAAAHXZ", 0, "int & __cdecl f(void)", 0},

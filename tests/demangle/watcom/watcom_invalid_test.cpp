@@ -4,7 +4,7 @@
 namespace zav::test {
 namespace {
 
-const WatcomInvalid kInvalidNames[] = {
+const RejectedName kInvalidNames[] = {
     // Names and identifiers.
     {"W?", 0, DM_ERR_INVALID, "nothing after the scheme mark"},
     {"T?", 0, DM_ERR_INVALID, "nothing after the tag mark"},
@@ -75,14 +75,9 @@ const WatcomInvalid kInvalidNames[] = {
     {"W?$wsi00$x", 0, DM_ERR_INVALID, "a special name needs a type unless DMF_NAME_ONLY"},
 };
 
-class WatcomInvalidNames : public testing::TestWithParam<WatcomInvalid> {};
+class WatcomInvalidNames : public testing::TestWithParam<RejectedName> {};
 
-TEST_P(WatcomInvalidNames, AreRejected) {
-  const WatcomInvalid& c = GetParam();
-  const WatcomDecoded decoded = watcom_decode(c.mangled, c.flags);
-  EXPECT_EQ(decoded.result, c.result);
-  EXPECT_TRUE(decoded.input_restored);
-}
+TEST_P(WatcomInvalidNames, AreRejected) { expect_rejected(GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(Names, WatcomInvalidNames, testing::ValuesIn(kInvalidNames));
 

@@ -5,7 +5,7 @@
 namespace zav::test {
 namespace {
 
-const WatcomCase kNames[] = {
+const NameCase kNames[] = {
     {"W?foo$n(i)v", 0, "void foo(int)", kWatcom | kFunction | args(1)},
     {"W?a.b_c$ni", 0, "int a.b_c", kWatcom},
     {"W?.20$nx[]uc", 0, "char const .20[]", kWatcom},
@@ -17,7 +17,7 @@ const WatcomCase kNames[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Names, WatcomDecodes, testing::ValuesIn(kNames));
 
-const WatcomCase kScopesAndBackReferences[] = {
+const NameCase kScopesAndBackReferences[] = {
     // "bar" is entry 0 of the name table, "foo" entry 1.
     {"W?bar$:foo$n($1$)v", 0, "void foo::bar(foo)", kWatcom | kMember | kFunction | args(1)},
     {"W?bar$:foo$n($0$)v", 0, "void foo::bar(bar)", kWatcom | kMember | kFunction | args(1)},
@@ -49,7 +49,7 @@ const WatcomCase kScopesAndBackReferences[] = {
 };
 INSTANTIATE_TEST_SUITE_P(ScopesAndBackReferences, WatcomDecodes, testing::ValuesIn(kScopesAndBackReferences));
 
-const WatcomCase kOperators[] = {
+const NameCase kOperators[] = {
     {"W?$oj:vec$n($0$$0$)$0$", 0, "vec vec::operator+(vec,vec)", kWatcom | kOperator | kMember | kFunction | args(2)},
     {"W?$na:foo$n(ui)pnv", 0, "void * foo::operator new [](unsigned int)",
      kWatcom | kOperator | kMember | kFunction | args(1)},
@@ -83,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(Operators, WatcomDecodes, testing::ValuesIn(kOperators)
 
 constexpr uint32_t kSpecial = kWatcom | DMI_SPECIAL;
 
-const WatcomCase kSpecialNames[] = {
+const NameCase kSpecialNames[] = {
     {"W?$wbi00$", DMF_NAME_ONLY, "`__onceonly'", kSpecial},
     {"W?$wcm00$", DMF_NAME_ONLY, "`__stattabcmd'", kSpecial},
     {"W?$wda00$", DMF_NAME_ONLY, "`__arrdtorblk'", kSpecial},
@@ -114,7 +114,7 @@ const WatcomCase kSpecialNames[] = {
 };
 INSTANTIATE_TEST_SUITE_P(SpecialNames, WatcomDecodes, testing::ValuesIn(kSpecialNames));
 
-const WatcomCase kTemplates[] = {
+const NameCase kTemplates[] = {
     {"W?foo$::1in()v", 0, "void foo<int>(void)", kWatcom | kFunction},
     {"W?f$::0bz1in()v", 0, "void f<11,int>(void)", kWatcom | kFunction},
     {"W?f$::1i0bzn()v", 0, "void f<int,11>(void)", kWatcom | kFunction},

@@ -1,12 +1,11 @@
 // Real names of other tools, mutated names and deeply nested names: each
 // decodes or fails cleanly, never reads outside the name, and leaves the input
 // as it was.
-#include <cstring>
 #include <fstream>
-#include <random>
 #include <string>
 #include <vector>
 
+#include "tests/demangle/name_robustness.h"
 #include "tests/demangle/watcom/watcom_cases.h"
 
 namespace zav::test {
@@ -24,18 +23,6 @@ constexpr uint32_t kFlagSets[] = {
 bool is_clean_outcome(int32_t result) {
   if (result >= 0) return (static_cast<uint32_t>(result) & DM_SCHEME_MASK) == DM_SCHEME_WATCOM;
   return result == DM_ERR_INVALID || result == DM_ERR_TOO_SMALL || result == DM_ERR_TRAILING;
-}
-
-// Decodes a writable copy of `mangled` and checks what every call must hold.
-void expect_clean(const std::string& mangled, uint32_t flags, int32_t outsize) {
-  std::string input = mangled;
-  std::vector<char> out(outsize > 0 ? static_cast<size_t>(outsize) : 1, '\x7f');
-  const int32_t result = demangle(out.data(), outsize, &input[0], flags);
-  EXPECT_TRUE(is_clean_outcome(result)) << "result " << result;
-  EXPECT_EQ(input, mangled);
-  if (result >= 0) {
-    EXPECT_LT(std::strlen(out.data()), static_cast<size_t>(outsize));
-  }
 }
 
 std::vector<std::string> corpus_names() {
@@ -58,8 +45,8 @@ TEST(WatcomCorpus, EveryNameDecodesOrFailsCleanly) {
   for (const std::string& name : names) {
     SCOPED_TRACE(name);
     for (uint32_t flags : kFlagSets) {
-      expect_clean(name, flags, 4096);
-      expect_clean(name, flags, 12);
+      expect_clean(name, flags, 4096, is_clean_outcome);
+      expect_clean(name, flags, 12, is_clean_outcome);
     }
   }
 }
@@ -83,54 +70,17 @@ const char* const kSeeds[] = {
     "W?bar$n(pn(uab)ipn(pn(d)it)v)v",
 };
 
-// Characters that mean something to the grammar, and a few that never do.
-const char kAlphabet[] = "$:?()[]._0123456789abcdefjlmnopqrstuvwxyzACEFJLMOSTUVWXYZ!@ \x80\xff";
-
-std::string mutate(std::string name, std::mt19937& rng) {
-  const size_t kept = 2;  // "W?" or "T?" stays, so that the Watcom decoder runs
-  const int rounds = 1 + static_cast<int>(rng() % 4);
-  for (int i = 0; i < rounds && name.size() > kept; ++i) {
-    const size_t at = kept + rng() % (name.size() - kept);
-    const char c = kAlphabet[rng() % (sizeof kAlphabet - 1)];
-    switch (rng() % 5) {
-      case 0:
-        name[at] = c;
-        break;
-      case 1:
-        name.insert(at, 1, c);
-        break;
-      case 2:
-        name.erase(at, 1);
-        break;
-      case 3:
-        name.resize(at);
-        break;
-      default: {
-        const size_t length = 1 + rng() % (name.size() - at);
-        name.insert(at, name.substr(at, length));
-        break;
-      }
-    }
-  }
-  return name;
-}
-
 TEST(WatcomFuzz, MutatedNamesDecodeOrFailCleanly) {
-  std::mt19937 rng(20240611);
+  // Edits keep "W?" or "T?", so that the Watcom decoder runs. The alphabet:
+  // characters that mean something to the grammar, and a few that never do.
+  NameMutator mutator("$:?()[]._0123456789abcdefjlmnopqrstuvwxyzACEFJLMOSTUVWXYZ!@ \x80\xff", 2);
   const int32_t kSizes[] = {2, 16, 4096};
   for (int i = 0; i < 20000; ++i) {
-    const std::string name = mutate(kSeeds[rng() % (sizeof kSeeds / sizeof kSeeds[0])], rng);
+    const std::string name = mutator.mutate(kSeeds[mutator.pick(sizeof kSeeds / sizeof kSeeds[0])]);
     SCOPED_TRACE(name);
-    const uint32_t flags = (rng() & 0x7FFFFFu) | (rng() % 2 == 0 ? 0 : DM_SCHEME_WATCOM);
-    expect_clean(name, flags, kSizes[rng() % 3]);
+    const uint32_t flags = (mutator.bits() & 0x7FFFFFu) | (mutator.pick(2) == 0 ? 0 : DM_SCHEME_WATCOM);
+    expect_clean(name, flags, kSizes[mutator.pick(3)], is_clean_outcome);
   }
-}
-
-std::string repeated(const std::string& piece, size_t times) {
-  std::string text;
-  text.reserve(piece.size() * times);
-  for (size_t i = 0; i < times; ++i) text += piece;
-  return text;
 }
 
 // Functions taking pointers to functions, `depth` deep.
@@ -146,10 +96,10 @@ std::string nested_templates(size_t depth) { return "W?x$n" + repeated("$a$::1",
 std::string nested_symbols(size_t depth) { return "W?x$" + repeated(":?y$", depth) + repeated("ni", depth + 1); }
 
 TEST(WatcomNesting, PlausibleDepthsDecode) {
-  EXPECT_EQ(watcom_decode("W?x$n" + repeated("p", 200) + "i", 0).text, "int " + repeated("*", 200) + "x");
-  EXPECT_GE(watcom_decode(nested_function_pointers(60), 0, 8192).result, 0);
-  EXPECT_GE(watcom_decode(nested_templates(60), 0).result, 0);
-  EXPECT_GE(watcom_decode(nested_symbols(60), 0).result, 0);
+  EXPECT_EQ(decode("W?x$n" + repeated("p", 200) + "i", 0).text, "int " + repeated("*", 200) + "x");
+  EXPECT_GE(decode(nested_function_pointers(60), 0, 8192).result, 0);
+  EXPECT_GE(decode(nested_templates(60), 0).result, 0);
+  EXPECT_GE(decode(nested_symbols(60), 0).result, 0);
 }
 
 TEST(WatcomNesting, DeepNestingIsRejectedWithoutExhaustingTheStack) {
@@ -164,7 +114,7 @@ TEST(WatcomNesting, DeepNestingIsRejectedWithoutExhaustingTheStack) {
   };
   for (const std::string& name : names) {
     SCOPED_TRACE(name.substr(0, 24));
-    const WatcomDecoded decoded = watcom_decode(name, 0);
+    const Demangled decoded = decode(name, 0);
     EXPECT_EQ(decoded.result, DM_ERR_INVALID);
     EXPECT_TRUE(decoded.input_restored);
   }
@@ -177,7 +127,7 @@ TEST(WatcomNesting, LongFlatRunsDecode) {
   EXPECT_GE(demangle(nullptr, 16, &scopes[0], 0), 0);
   std::string bounds = "W?a$n" + repeated("[1]", kCount) + "i";
   EXPECT_GE(demangle(nullptr, 16, &bounds[0], 0), 0);
-  EXPECT_EQ(watcom_decode(bounds, 0, 64).result, DM_ERR_TOO_SMALL);
+  EXPECT_EQ(decode(bounds, 0, 64).result, DM_ERR_TOO_SMALL);
 }
 
 }  // namespace

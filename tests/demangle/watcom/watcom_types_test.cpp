@@ -7,7 +7,7 @@
 namespace zav::test {
 namespace {
 
-const WatcomCase kFunctions[] = {
+const NameCase kFunctions[] = {
     {"W?v$n()v", 0, "void v(void)", kWatcom | kFunction},
     {"W?foo$n(i)v", DMF_NO_RETURN_TYPE, "foo(int)", kWatcom | kFunction | args(1)},
     {"W?f$n(iii)v", DMF_COMMA_BLANK, "void f(int, int, int)", kWatcom | kFunction | args(3)},
@@ -33,7 +33,7 @@ const WatcomCase kFunctions[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Functions, WatcomDecodes, testing::ValuesIn(kFunctions));
 
-const WatcomCase kPointers[] = {
+const NameCase kPointers[] = {
     {"W?x$nxpnxi", 0, "int const * const x", kWatcom},
     {"W?x$npxi", 0, "int const *x", kWatcom},
     {"W?ref$nrxi", 0, "int const &ref", kWatcom},
@@ -59,7 +59,7 @@ const WatcomCase kPointers[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Pointers, WatcomDecodes, testing::ValuesIn(kPointers));
 
-const WatcomCase kArrays[] = {
+const NameCase kArrays[] = {
     {"W?a$n[10]i", 0, "int a[10]", kWatcom},
     {"W?a$n[2][3]d", 0, "double a[2][3]", kWatcom},
     {"W?a$n[2]n[3]d", 0, "double a[2][3]", kWatcom},
@@ -72,7 +72,7 @@ const WatcomCase kArrays[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Arrays, WatcomDecodes, testing::ValuesIn(kArrays));
 
-const WatcomCase kModifiers[] = {
+const NameCase kModifiers[] = {
     {"W?x$fi", 0, "int far x", kWatcom},
     {"W?x$fi", DMF_DEFAULT_MODEL_FAR, "int x", kWatcom},
     {"W?x$fi", DMF_NO_MODEL, "int x", kWatcom},
@@ -115,7 +115,7 @@ const WatcomCase kModifiers[] = {
 };
 INSTANTIATE_TEST_SUITE_P(ModifiersAndModels, WatcomDecodes, testing::ValuesIn(kModifiers));
 
-const WatcomCase kBased[] = {
+const NameCase kBased[] = {
     {"W?x$jsi", 0, "int __based(__self) x", kWatcom},
     {"W?x$jsi", DMF_NO_TYPE_CONVENTIONS, "int x", kWatcom},
     {"W?x$jsi", DMF_NO_BASED, "int x", kWatcom},
@@ -132,7 +132,7 @@ const WatcomCase kBased[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Based, WatcomDecodes, testing::ValuesIn(kBased));
 
-const WatcomCase kFlags[] = {
+const NameCase kFlags[] = {
     // Under DMF_NAME_ONLY nothing after the name is read.
     {"W?foo$n(i)v", DMF_NAME_ONLY, "foo", kWatcom},
     {"W?foo$n(i)vx", DMF_NAME_ONLY, "foo", kWatcom},
@@ -144,7 +144,7 @@ INSTANTIATE_TEST_SUITE_P(Flags, WatcomDecodes, testing::ValuesIn(kFlags));
 
 // The argument count of the result word stops at 255.
 TEST(WatcomArguments, CountIsCappedAt255) {
-  const WatcomDecoded decoded = watcom_decode("W?f$n(" + std::string(300, 'i') + ")v", 0, 4096);
+  const Demangled decoded = decode("W?f$n(" + std::string(300, 'i') + ")v", 0, 4096);
   EXPECT_EQ(static_cast<uint32_t>(decoded.result), kWatcom | kFunction | args(255));
 }
 
