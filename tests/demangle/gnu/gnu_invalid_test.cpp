@@ -1,11 +1,11 @@
 // Names that must not decode, each named after its defect.
 #include "gnu_cases.h"
 
-namespace gnu_test {
+namespace zav::test {
 namespace {
 
 TEST(GnuInvalid, FirstVariant) {
-  const Rejected rows[] = {
+  const GnuRejected rows[] = {
       // The name and its separator.
       {"a$b", DM_ERR_INVALID},                 // no "__" at all
       {"foo__", DM_ERR_INVALID},               // nothing after the separator
@@ -58,11 +58,11 @@ TEST(GnuInvalid, FirstVariant) {
       {"f__F13Foo__pt__3_i_", DM_ERR_INVALID}, // "__pt__" type that reads nothing
       {"f__F12Foo__pt__2_Pc", DM_ERR_INVALID},   // "__pt__" type that runs past the class
   };
-  for (const Rejected& row : rows) expect_rejected(row, 0);
+  for (const GnuRejected& row : rows) expect_rejected(row, 0);
 }
 
 TEST(GnuInvalid, SecondVariant) {
-  const Rejected rows[] = {
+  const GnuRejected rows[] = {
       {"f__3FooXQ_Fv", DM_ERR_INVALID},        // unknown template argument code
       {"f__3FooXSN_Fv", DM_ERR_INVALID},       // "SN" without digits
       {"f__3FooXSP1", DM_ERR_INVALID},         // list not closed by "_"
@@ -77,8 +77,8 @@ TEST(GnuInvalid, SecondVariant) {
       {"f__FiN10", DM_ERR_INVALID},            // a repeat count is one digit: "1", then index 0
       {"f__Fi__12", DM_ERR_INVALID},           // too short to be a cut name
   };
-  for (const Rejected& row : rows) expect_rejected(row, DM_SCHEME_GNU_ALT);
+  for (const GnuRejected& row : rows) expect_rejected(row, DM_SCHEME_GNU_ALT);
 }
 
 }  // namespace
-}  // namespace gnu_test
+}  // namespace zav::test

@@ -2,11 +2,11 @@
 // and destructors, operators, and the special names.
 #include "gnu_cases.h"
 
-namespace gnu_test {
+namespace zav::test {
 namespace {
 
 TEST(GnuNames, FunctionsAndSignatures) {
-  const Decoded rows[] = {
+  const GnuName rows[] = {
       {"foo__Fv", "foo(void)", Args(0)},
       {"f__F", "f(void)", Args(0)},
       {"f__Fe", "f(...)", Args(1) | DMI_VARARGS},
@@ -34,11 +34,11 @@ TEST(GnuNames, FunctionsAndSignatures) {
       // A template class name on its own.
       {"Foo__pt__2_i", "Foo<int>", 0},
   };
-  for (const Decoded& row : rows) expect_decoded(row, 0);
+  for (const GnuName& row : rows) expect_decoded(row, 0);
 }
 
 TEST(GnuNames, ConstructorsAndDestructors) {
-  const Decoded rows[] = {
+  const GnuName rows[] = {
       {"__3Fooi", "Foo::Foo(int)", Args(1) | kConstructor},
       {"__3Foo", "Foo::Foo(void)", Args(0) | kConstructor},
       {"__ct__3Fooi", "Foo::Foo(int)", Args(1) | kConstructor},
@@ -53,11 +53,11 @@ TEST(GnuNames, ConstructorsAndDestructors) {
       // A copy constructor names its class through a back-reference.
       {"__3fooRT0", "foo::foo(foo &)", Args(1) | kConstructor},
   };
-  for (const Decoded& row : rows) expect_decoded(row, 0);
+  for (const GnuName& row : rows) expect_decoded(row, 0);
 }
 
 TEST(GnuNames, Operators) {
-  const Decoded rows[] = {
+  const GnuName rows[] = {
       {"__pl__3FooRC3Foo", "Foo::operator+(Foo const &)", Args(1) | kMember | kOperator},
       {"__as__3FooRC3Foo", "Foo::operator=(Foo const &)", Args(1) | kMember | kOperator},
       {"__cm__3Fooi", "Foo::operator, (int)", Args(1) | kMember | kOperator},
@@ -97,11 +97,11 @@ TEST(GnuNames, Operators) {
       {"type$Pc__3Foo", "Foo::operator char *(void)", Args(0) | kMember | kConversion},
       {"__op3Bar__3Foo", "Foo::operator Bar(void)", Args(0) | kMember | kConversion},
   };
-  for (const Decoded& row : rows) expect_decoded(row, 0);
+  for (const GnuName& row : rows) expect_decoded(row, 0);
 }
 
 TEST(GnuNames, SpecialNames) {
-  const Decoded rows[] = {
+  const GnuName rows[] = {
       {"_GLOBAL_$I$foo", "`global conructors keyed to'foo", DMI_SPECIAL},
       {"_GLOBAL_.D.bar__Fv", "`global desructors keyed to'bar(void)", DMI_SPECIAL | Args(0)},
       {"_GLOBAL_$D$_3Foo$bar", "`global desructors keyed to'Foo::bar", DMI_SPECIAL | kMember},
@@ -121,11 +121,11 @@ TEST(GnuNames, SpecialNames) {
       {"_Q23Foo3Bar$baz", "Foo::Bar::baz", kMember},
       {"_t3Foo1Zi$count", "Foo<int>::count", kMember},
   };
-  for (const Decoded& row : rows) expect_decoded(row, 0);
+  for (const GnuName& row : rows) expect_decoded(row, 0);
 }
 
 TEST(GnuNames, NameOnly) {
-  const Decoded rows[] = {
+  const GnuName rows[] = {
       {"bar__3Fooi", "Foo::bar", Args(1) | kMember},
       {"get__C3Foo", "Foo::get", Args(0) | kMember},
       {"f__S3Fooi", "Foo::f", Args(1) | kMember | DMI_STATIC},
@@ -133,13 +133,13 @@ TEST(GnuNames, NameOnly) {
       {"__opi__3Foo", "Foo::operator int", Args(0) | kMember | kConversion},
       {"_GLOBAL_$I$foo", "`global conructors keyed to'foo", DMI_SPECIAL},
   };
-  for (const Decoded& row : rows) expect_decoded(row, DMF_NAME_ONLY);
+  for (const GnuName& row : rows) expect_decoded(row, DMF_NAME_ONLY);
 }
 
 TEST(GnuNames, Flags) {
   struct FlagRow {
     uint32_t flags;
-    Decoded row;
+    GnuName row;
   };
   const FlagRow rows[] = {
       {DMF_COMMA_BLANK, {"f__Fii", "f(int, int)", Args(2)}},
@@ -156,4 +156,4 @@ TEST(GnuNames, Flags) {
 }
 
 }  // namespace
-}  // namespace gnu_test
+}  // namespace zav::test

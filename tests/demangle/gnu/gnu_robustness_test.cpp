@@ -1,24 +1,17 @@
 // Robustness of the GNU-style scheme: bounded work on repeats, references
 // and nesting, real names of other compilers, and mutated names. Every name
 // must decode or fail cleanly and leave the input as it came.
-#include <cstring>
 #include <fstream>
-#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "captured_messages.h"
 #include "gnu_cases.h"
-#include "tests/sigfile/captured_messages.h"
+#include "tests/demangle/name_robustness.h"
 
-namespace gnu_test {
+namespace zav::test {
 namespace {
-
-std::string repeat(const std::string& part, int times) {
-  std::string text;
-  for (int i = 0; i < times; ++i) text += part;
-  return text;
-}
 
 // A decode that may fail only as a name can fail.
 bool clean_result(int32_t result) {
@@ -26,33 +19,16 @@ bool clean_result(int32_t result) {
          result == DM_ERR_NOT_MANGLED || result == DM_ERR_WRONG_SCHEME;
 }
 
-// Decodes `mangled` with `flags` into buffers of several sizes and checks
-// what every call must hold.
-void expect_clean(const std::string& mangled, uint32_t flags) {
-  SCOPED_TRACE(mangled);
-  Outcome full = run(mangled.c_str(), flags, 2048);
-  ASSERT_TRUE(clean_result(full.result)) << full.result;
-  ASSERT_TRUE(full.input_restored);
-
-  std::string name = mangled;
-  int32_t checked = demangle(nullptr, 2048, &name[0], flags);
-  ASSERT_EQ(name, mangled);
-  if (full.result < 0) return;
-  EXPECT_EQ(checked, full.result);  // no buffer: the same check, no text
-  // The text fits exactly into its length plus the terminator, not into less.
-  int32_t length = static_cast<int32_t>(full.text.size());
-  Outcome exact = run(mangled.c_str(), flags, length + 1);
-  EXPECT_EQ(exact.result, full.result);
-  EXPECT_EQ(exact.text, full.text);
-  if (length > 1) {  // (a size of 1 is an argument error)
-    EXPECT_EQ(run(mangled.c_str(), flags, length).result, DM_ERR_TOO_SMALL);
-  }
+// Decodes `mangled` with `flags` and checks what every call must hold: a
+// clean result, the input as it came, and a text that needs exactly its length.
+void check_name(const std::string& mangled, uint32_t flags) {
+  expect_exact_fit(mangled, flags, expect_clean(mangled, flags, 2048, clean_result));
 }
 
 TEST(GnuRobustness, HugeRepeatEndsWhenTheBufferIsFull) {
   const char* mangled = "f__FiN999999999_0";
-  EXPECT_EQ(run(mangled, 0, 256).result, DM_ERR_TOO_SMALL);
-  Outcome name_only = run(mangled, DMF_NAME_ONLY, 256);
+  EXPECT_EQ(decode(mangled, 0, 256).result, DM_ERR_TOO_SMALL);
+  Demangled name_only = decode(mangled, DMF_NAME_ONLY, 256);
   EXPECT_EQ(name_only.text, "f");
   // Without a buffer the name is checked completely: it is valid.
   std::string name = mangled;
@@ -66,8 +42,8 @@ TEST(GnuRobustness, ReferencesThatDoubleTheTextEndWhenTheBufferIsFull) {
     std::string index = std::to_string(k) + (k >= 10 ? "_" : "");
     mangled += "PFT" + index + "T" + index + "_v";
   }
-  EXPECT_EQ(run(mangled.c_str(), 0, 4096).result, DM_ERR_TOO_SMALL);
-  EXPECT_EQ(run(mangled.c_str(), DMF_NAME_ONLY, 4096).text, "f");
+  EXPECT_EQ(decode(mangled, 0, 4096).result, DM_ERR_TOO_SMALL);
+  EXPECT_EQ(decode(mangled, DMF_NAME_ONLY, 4096).text, "f");
   EXPECT_EQ(demangle(nullptr, 4096, &mangled[0], 0), static_cast<int32_t>(DM_SCHEME_GNU | Args(61)));
 }
 
@@ -85,23 +61,23 @@ TEST(GnuRobustness, NestingIsBounded) {
     uint32_t flags;
   };
   const Deep rows[] = {
-      {"f__F" + repeat("PF", 5000) + "v" + repeat("_v", 5000), 0},
-      {"f__F" + repeat("t3Foo1Z", 5000) + "i", 0},
-      {"f__F" + repeat("Q1t3Foo1Z", 5000) + "i", 0},
-      {"f__F" + repeat("PM3FooFPM3FooF", 3000) + "v", 0},
-      {repeat("_GLOBAL_$I$__thunk_1_", 5000) + "f__Fi", 0},
+      {"f__F" + repeated("PF", 5000) + "v" + repeated("_v", 5000), 0},
+      {"f__F" + repeated("t3Foo1Z", 5000) + "i", 0},
+      {"f__F" + repeated("Q1t3Foo1Z", 5000) + "i", 0},
+      {"f__F" + repeated("PM3FooFPM3FooF", 3000) + "v", 0},
+      {repeated("_GLOBAL_$I$__thunk_1_", 5000) + "f__Fi", 0},
       {nested_address_arguments(2000), DM_SCHEME_GNU_ALT},
   };
   for (const Deep& row : rows) {
     SCOPED_TRACE(row.mangled.substr(0, 40));
-    Outcome outcome = run(row.mangled.c_str(), row.flags);
+    Demangled outcome = decode(row.mangled, row.flags);
     EXPECT_EQ(outcome.result, DM_ERR_INVALID);
     EXPECT_TRUE(outcome.input_restored);
   }
   // Nesting that real names reach decodes.
-  std::string nested = "f__F" + repeat("PF", 16) + "v" + repeat("_v", 16);
-  EXPECT_GE(run(nested.c_str(), 0, 4096).result, 0);
-  EXPECT_GE(run(nested_address_arguments(8).c_str(), DM_SCHEME_GNU_ALT, 4096).result, 0);
+  std::string nested = "f__F" + repeated("PF", 16) + "v" + repeated("_v", 16);
+  EXPECT_GE(decode(nested, 0, 4096).result, 0);
+  EXPECT_GE(decode(nested_address_arguments(8), DM_SCHEME_GNU_ALT, 4096).result, 0);
 }
 
 std::vector<std::string> corpus_names() {
@@ -121,14 +97,14 @@ std::vector<std::string> corpus_names() {
 }
 
 TEST(GnuRobustness, CorporaDecodeOrFailCleanly) {
-  zav::test::CapturedMessages messages;  // some names are unusual on purpose
+  CapturedMessages messages;  // some names are unusual on purpose
   std::vector<std::string> names = corpus_names();
   ASSERT_GT(names.size(), 1000u);
   for (const std::string& name : names) {
     for (uint32_t flags : {0u, DMF_NAME_ONLY, DMF_COMMA_BLANK | DMF_NO_CV, DM_SCHEME_GNU_ALT,
                            DM_SCHEME_GNU_ALT | DMF_NAME_ONLY}) {
-      expect_clean(name, flags);
-      if (HasFatalFailure()) return;
+      check_name(name, flags);
+      if (HasFailure()) return;
     }
   }
 }
@@ -147,30 +123,15 @@ std::vector<std::string> fuzz_seeds() {
 }
 
 TEST(GnuRobustness, MutatedNamesFailCleanly) {
-  zav::test::CapturedMessages messages;
+  CapturedMessages messages;
   const std::vector<std::string> seeds = fuzz_seeds();
-  const char alphabet[] = "_$.0123456789ACFGLMNOPQRSTUVXZabcdefilmnoprstuvwx\x80\xff";
-  std::mt19937 random(20240611);  // fixed: the same names every run
-  auto pick = [&](size_t n) { return static_cast<size_t>(random() % n); };
+  NameMutator mutator("_$.0123456789ACFGLMNOPQRSTUVXZabcdefilmnoprstuvwx\x80\xff", 0);
   for (int i = 0; i < 20000; ++i) {
-    std::string name = seeds[pick(seeds.size())];
-    for (int edits = 1 + static_cast<int>(pick(3)); edits > 0 && !name.empty(); --edits) {
-      size_t at = pick(name.size());
-      char c = alphabet[pick(sizeof alphabet - 1)];
-      switch (pick(4)) {
-        case 0: name[at] = c; break;
-        case 1: name.insert(at, 1, c); break;
-        case 2: name.erase(at, 1); break;
-        case 3: name.resize(at); break;
-      }
-    }
-    std::string copy = name;
-    Outcome outcome = run(name.c_str(), i % 2 == 0 ? 0 : DM_SCHEME_GNU_ALT, 512);
-    ASSERT_TRUE(clean_result(outcome.result)) << name << " " << outcome.result;
-    ASSERT_TRUE(outcome.input_restored) << name;
-    ASSERT_LT(outcome.text.size(), 512u);
+    const std::string name = mutator.mutate(seeds[mutator.pick(seeds.size())]);
+    expect_clean(name, i % 2 == 0 ? 0 : DM_SCHEME_GNU_ALT, 512, clean_result);
+    if (HasFailure()) return;
   }
 }
 
 }  // namespace
-}  // namespace gnu_test
+}  // namespace zav::test

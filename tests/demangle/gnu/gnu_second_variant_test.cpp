@@ -4,17 +4,17 @@
 #include <string>
 #include <vector>
 
+#include "captured_messages.h"
 #include "gnu_cases.h"
-#include "tests/sigfile/captured_messages.h"
 
-namespace gnu_test {
+namespace zav::test {
 namespace {
 
 constexpr uint32_t kSecond = DM_SCHEME_GNU_ALT;
 const char* const kUnusualName = "5: Unusual C++ mangled name for VA.";
 
 TEST(GnuSecondVariant, FunctionsAndSignatures) {
-  const Decoded rows[] = {
+  const GnuName rows[] = {
       {"foo__Fv", "foo(void)", Args(0)},
       {"f__Fii", "f(int,int)", Args(2)},
       {"bar__3FooFi", "Foo::bar(int)", Args(1) | kMember},
@@ -33,23 +33,23 @@ TEST(GnuSecondVariant, FunctionsAndSignatures) {
       // "__" and a length: the rest of the name as it stands.
       {"__7Foo_bar", "Foo_bar", 0},
   };
-  for (const Decoded& row : rows) expect_decoded(row, kSecond);
+  for (const GnuName& row : rows) expect_decoded(row, kSecond);
 }
 
 TEST(GnuSecondVariant, BackReferencesCountFromOne) {
   // "F" empties the list; references count from 1; repeat counts are one digit.
-  const Decoded rows[] = {
+  const GnuName rows[] = {
       {"bar__3FooFiT1", "Foo::bar(int,int)", Args(2) | kMember},
       {"f__FicT2", "f(int,char,char)", Args(3)},
       {"f__FiN21", "f(int,int,int)", Args(3)},
       {"f__FicN32", "f(int,char,char,char,char)", Args(5)},
       {"f__FRC3FooT1", "f(Foo const &,Foo const &)", Args(2)},
   };
-  for (const Decoded& row : rows) expect_decoded(row, kSecond);
+  for (const GnuName& row : rows) expect_decoded(row, kSecond);
 }
 
 TEST(GnuSecondVariant, SpecialNames) {
-  const Decoded rows[] = {
+  const GnuName rows[] = {
       {"__sinit1__Fv", "`static-initialization-fun'(void)", DMI_SPECIAL | Args(0)},
       {"__sterm22__Fi", "`static-termination-fun'(int)", DMI_SPECIAL | Args(1)},
       {"__vbp3Foo", "Foo::`virtual-base-ptr'", DMI_SPECIAL | kMember},
@@ -64,7 +64,7 @@ TEST(GnuSecondVariant, SpecialNames) {
       {"__vbpcf", "::`base-conversion-fun::'", DMI_SPECIAL},
       {"__sinit1", "`static-initialization-fun'", DMI_SPECIAL},
   };
-  for (const Decoded& row : rows) expect_decoded(row, kSecond);
+  for (const GnuName& row : rows) expect_decoded(row, kSecond);
 }
 
 TEST(GnuSecondVariant, UnusualSpecialNamesSendAMessage) {
@@ -80,8 +80,8 @@ TEST(GnuSecondVariant, UnusualSpecialNamesSendAMessage) {
   };
   for (const MessageRow& row : rows) {
     SCOPED_TRACE(row.mangled);
-    zav::test::CapturedMessages messages;
-    Outcome outcome = run(row.mangled, kSecond);
+    CapturedMessages messages;
+    Demangled outcome = decode(row.mangled, kSecond);
     EXPECT_EQ(outcome.result >= 0, row.decodes) << outcome.result;
     std::vector<std::string> expected;
     if (row.message) expected.push_back(kUnusualName);
@@ -90,7 +90,7 @@ TEST(GnuSecondVariant, UnusualSpecialNamesSendAMessage) {
 }
 
 TEST(GnuSecondVariant, TemplateArguments) {
-  const Decoded rows[] = {
+  const GnuName rows[] = {
       {"f__3FooXSN12_Fv", "Foo<-12>::f(void)", Args(0) | kMember},
       {"f__3FooXSM_Fv", "Foo<-2147483648>::f(void)", Args(0) | kMember},
       {"f__3FooXSP7TiU3abc_Fv", "Foo<7,int,abc>::f(void)", Args(0) | kMember},
@@ -101,13 +101,13 @@ TEST(GnuSecondVariant, TemplateArguments) {
       {"f__Q23Foo3BarXSP1_Fv", "Foo::Bar<1>::f(void)", Args(0) | kMember},
       {"f__F3FooXSP1_", "f(Foo<1>)", Args(1)},
   };
-  for (const Decoded& row : rows) expect_decoded(row, kSecond);
+  for (const GnuName& row : rows) expect_decoded(row, kSecond);
 }
 
 TEST(GnuSecondVariant, CutNames) {
   // The compiler cut the name and ended it with "__" and three digits.
   const uint32_t cut = DMI_INCOMPLETE;
-  const Decoded rows[] = {
+  const GnuName rows[] = {
       {"f__Fi__123", "f(int)`...'", cut | Args(1)},
       {"abcdefghij__123", "abcdefghij`...'", cut},
       {"f__F12VeryLongCla__456", "f(VeryLongCla`...')`...'", cut | Args(0)},
@@ -116,8 +116,8 @@ TEST(GnuSecondVariant, CutNames) {
       {"f__3FooXSP7U9abc__789", "Foo<7,`...'>::f`...'", cut | kMember},
       {"f__FPA10__123", "f(`...' (*))`...'", cut | Args(0)},
   };
-  for (const Decoded& row : rows) expect_decoded(row, kSecond);
+  for (const GnuName& row : rows) expect_decoded(row, kSecond);
 }
 
 }  // namespace
-}  // namespace gnu_test
+}  // namespace zav::test

@@ -5,7 +5,7 @@
 
 #include "gnu_cases.h"
 
-namespace gnu_test {
+namespace zav::test {
 namespace {
 
 struct TypeRow {
@@ -104,7 +104,7 @@ TEST(GnuTypes, Templates) {
 
 TEST(GnuTypes, BackReferencesAndRepeats) {
   // The list remembers the class of the signature and every argument.
-  const Decoded rows[] = {
+  const GnuName rows[] = {
       {"f__FiT0", "f(int,int)", Args(2)},
       {"bar__3FooiT1", "Foo::bar(int,int)", Args(2) | kMember},
       {"bar__3FooiT0", "Foo::bar(int,Foo)", Args(2) | kMember},
@@ -124,11 +124,11 @@ TEST(GnuTypes, BackReferencesAndRepeats) {
       // Arguments of an inner list are not remembered.
       {"f__FPFc_vT0", "f(void (*)(char),void (*)(char))", Args(2)},
   };
-  for (const Decoded& row : rows) expect_decoded(row, 0);
+  for (const GnuName& row : rows) expect_decoded(row, 0);
 }
 
 TEST(GnuTypes, ArgumentCountIsCappedAt255) {
-  Outcome outcome = run("f__FiN300_0", 0, 4096);
+  Demangled outcome = decode("f__FiN300_0", 0, 4096);
   ASSERT_GE(outcome.result, 0);
   EXPECT_EQ(static_cast<uint32_t>(outcome.result) & DMI_ARGCOUNT, 255u << DMI_ARGCOUNT_SHIFT);
   std::string expected = "f(int";
@@ -137,4 +137,4 @@ TEST(GnuTypes, ArgumentCountIsCappedAt255) {
 }
 
 }  // namespace
-}  // namespace gnu_test
+}  // namespace zav::test

@@ -1,4 +1,4 @@
-// Captures what the reader reports through msg_hook while a test runs.
+// Captures what the program's parts report through msg_hook while a test runs.
 #pragma once
 
 #include <cstdarg>
