@@ -112,28 +112,36 @@ int read_leaf(SigNode* node) {
   return r.end_of_data ? SIG_FORMAT : SIG_OK;
 }
 
-// Makes `node` an inner node of `count` children, each with its own node
-// record, in one piece of the tree arena. The node records are left unwritten:
-// each is filled whole when its child's Node is decoded, before anything can
-// look at it.
-int make_inner(SigNode* node, uint16_t count) {
-  static_assert(sizeof(SigChild) % alignof(SigNode) == 0, "the node records follow the children aligned");
-  auto* children = static_cast<SigChild*>(tree_alloc(count * (sizeof(SigChild) + sizeof(SigNode))));
-  if (children == nullptr) return SIG_NO_MEMORY;
-  auto* nodes = reinterpret_cast<SigNode*>(children + count);
-  for (uint16_t i = 0; i < count; ++i) children[i] = SigChild{&nodes[i], 0, nullptr};
-  node->leaf = 0;
-  node->count = count;
-  node->items = children;
-  return SIG_OK;
-}
-
 // An inner node whose children are being read.
 struct OpenNode {
-  SigChild* children;
-  uint16_t count;
-  uint16_t next;  // the child to read next
+  SigNode* node;
+  uint16_t reserved;  // child records reserved so far (at most the node's count)
+  uint16_t next;      // the child to read next
 };
+
+// Child records are reserved as the children are read, growing the array by
+// doubling, rather than all at once for the count the node claims: a few bytes
+// of input can claim 32,767 children at every level of a deep tree, which
+// would otherwise reserve over a gigabyte before the data runs out.
+constexpr uint16_t kFirstChildRecords = 16;
+
+// Moves the children of `open` into a new array of `capacity` records (the
+// records so far copied, their node records staying where they are) and gives
+// each new record a node record of its own. Node records are left unwritten:
+// each is filled whole when its child's Node is decoded, before anything can
+// look at it.
+int reserve_children(OpenNode& open, uint16_t capacity) {
+  static_assert(sizeof(SigChild) % alignof(SigNode) == 0, "the node records follow the children aligned");
+  uint16_t old = open.reserved;
+  auto* children = static_cast<SigChild*>(tree_alloc(capacity * sizeof(SigChild) + (capacity - old) * sizeof(SigNode)));
+  if (children == nullptr) return SIG_NO_MEMORY;
+  auto* nodes = reinterpret_cast<SigNode*>(children + capacity);
+  if (old != 0) std::memcpy(children, open.node->children(), old * sizeof(SigChild));
+  for (uint16_t i = old; i < capacity; ++i) children[i] = SigChild{&nodes[i - old], 0, nullptr};
+  open.node->items = children;
+  open.reserved = capacity;
+  return SIG_OK;
+}
 
 // Node := short C; C > 0: C x Child; C = 0: Leaf
 // Depth first and in file order, with the open inner nodes on an explicit
@@ -147,22 +155,30 @@ int decode_tree(SigNode* root) {
   SigNode* node = root;
   for (;;) {
     uint16_t count = read_packed15();
-    int status;
+    int status = SIG_OK;
     if (count == 0) {
       status = read_leaf(node);
     } else if (depth == kSigMaxTreeDepth) {
       status = SIG_FORMAT;
     } else {
-      status = make_inner(node, count);
-      open[depth++] = OpenNode{node->children(), count, 0};
+      node->leaf = 0;
+      node->count = count;
+      node->items = nullptr;
+      open[depth++] = OpenNode{node, 0, 0};
     }
     if (status != SIG_OK) return status;
-    while (depth != 0 && open[depth - 1].next == open[depth - 1].count) {
+    while (depth != 0 && open[depth - 1].next == open[depth - 1].node->count) {
       --depth;
       if (g_reader.end_of_data) return SIG_FORMAT;
     }
     if (depth == 0) return SIG_OK;
-    SigChild* child = &open[depth - 1].children[open[depth - 1].next++];
+    OpenNode& parent = open[depth - 1];
+    if (parent.next == parent.reserved) {
+      unsigned wanted = parent.reserved == 0 ? kFirstChildRecords : 2u * parent.reserved;
+      status = reserve_children(parent, static_cast<uint16_t>(std::min<unsigned>(wanted, parent.node->count)));
+      if (status != SIG_OK) return status;
+    }
+    SigChild* child = &parent.node->children()[parent.next++];
     status = read_child_pattern(child);
     if (status != SIG_OK) return status;
     node = child->node;

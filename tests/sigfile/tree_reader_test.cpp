@@ -445,3 +445,68 @@ TEST(TreeReader, EveryTruncationFailsCleanly) {
 }
 
 }  // namespace
+
+namespace {
+
+// Payload bytes of every block of an arena chain.
+size_t chain_bytes(const SigArenaBlock* block) {
+  size_t bytes = 0;
+  for (; block != nullptr; block = block->link) bytes += kSigArenaPayload;
+  return bytes;
+}
+
+// Every node of a deep tree claims 32,767 children but holds one: a few
+// kilobytes of body. Child records are reserved as the children come, so the
+// decoder's memory stays near the size of the body instead of reaching a
+// gigabyte (a 40-byte record for each claimed child at each level).
+TEST(TreeReader, ClaimedChildrenReserveMemoryOnlyAsTheyAreRead) {
+  BodyWriter w;
+  for (int level = 0; level < 1000; ++level) {
+    w.packed15(0x7FFF);  // children claimed
+    w.byte(0);           // the one child: pattern length 0
+    w.packed15(0);       // and its mask
+  }
+  std::string body = w.bytes();
+  SysFile* file = std::tmpfile();
+  ASSERT_NE(file, nullptr);
+  std::fwrite(body.data(), 1, body.size(), file);
+  std::rewind(file);
+  g_reader.file = file;
+  g_reader.end_of_data = false;
+  arena_reset(g_reader.tree_arena);
+  SigNode root{};
+  EXPECT_EQ(read_node(&root), SIG_FORMAT);
+  EXPECT_LT(chain_bytes(g_reader.tree_arena.chain), size_t{2} << 20);
+  free_chain(g_reader.tree_arena.chain);
+  arena_reset(g_reader.tree_arena);
+  std::fclose(file);
+  g_reader.file = nullptr;
+}
+
+// A node whose children outgrow the first reservation several times keeps all
+// of them, in order, after its array has moved.
+TEST(TreeReader, ManyChildrenSurviveTheGrowthOfTheirArray) {
+  BodyWriter w;
+  const int children = 1000;
+  w.packed15(children);
+  for (int i = 0; i < children; ++i) {
+    w.byte(2);
+    w.packed15(0);
+    w.byte(i & 0xFF);
+    w.byte(i >> 8);
+    one_module_leaf(w);
+  }
+  LoadedSignature sig(sig_file(w.bytes(), children));
+  ASSERT_NE(sig.header(), nullptr) << ::testing::PrintToString(sig.messages());
+  ASSERT_EQ(sig.root().count, children);
+  for (int i = 0; i < children; ++i) {
+    const SigChild& child = sig.root().children()[i];
+    ASSERT_EQ(child.pattern_length, 2);
+    EXPECT_EQ(child.pattern[0].value, i & 0xFF);
+    EXPECT_EQ(child.pattern[1].value, i >> 8);
+    EXPECT_EQ(child.node->leaf, 1);
+    EXPECT_STREQ(child.node->modules()[0].libfuncs[0].name, "_f");
+  }
+}
+
+}  // namespace
