@@ -42,7 +42,7 @@ constexpr CharacterTable MakeCharacterTable() {
     table.kind['A' + d] = static_cast<uint8_t>(10 + d);
     table.kind['a' + d] = static_cast<uint8_t>(10 + d);
   }
-  table.kind['.'] = kDot;
+  table.kind[static_cast<unsigned char>('.')] = kDot;
   return table;
 }
 

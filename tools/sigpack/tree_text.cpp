@@ -16,9 +16,6 @@ constexpr FlagLetter kFlagLetters[] = {
     {'!', SIG_LF_X},
 };
 
-// The one negative offset whose magnitude prints in eight digits.
-constexpr uint32_t kMinOffsetMagnitude = 0xFFFF8000;
-
 bool fail(TextError* error, size_t line, std::string message) {
   error->line = line;
   error->message = std::move(message);
