@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Runs every benchmark of the native release build and prints its ratios
+# against the baseline measured in the same run:
+#   sigfile_bench           dravik's load and dump / inflating and writing as much
+#   treematch_bench         MatchAt / the plain walk; LoadTreeText / reading and counting lines
+#   ms_demangle_throughput  zav-cxxfilt / llvm-undname-14 on real Microsoft names
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+cmake --preset release >/dev/null
+cmake --build --preset release --target sigfile_bench treematch_bench zav-cxxfilt
+build/release/bin/sigfile_bench
+build/release/bin/treematch_bench
+cmake --build --preset release --target ms_demangle_throughput
