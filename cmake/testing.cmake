@@ -12,6 +12,8 @@ find_program(ZAV_WINE64 NAMES wine64)
 find_program(ZAV_WINESERVER NAMES wineserver PATHS /usr/lib/wine NO_DEFAULT_PATH)
 find_program(ZAV_WINESERVER NAMES wineserver)
 set(ZAV_WINEPREFIX "${CMAKE_BINARY_DIR}/wineprefix")
+# The X server that the wine fixture starts leaves its display name here.
+set(ZAV_WINE_DISPLAY_DIR "${CMAKE_BINARY_DIR}/wine-display")
 set(ZAV_WINE_ENV
     "WINEPREFIX=${ZAV_WINEPREFIX}"
     "WINEDEBUG=-all"
