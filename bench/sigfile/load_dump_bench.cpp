@@ -11,10 +11,10 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <string>
 #include <vector>
 
+#include "bench/ratio_reporter.h"
 #include "dumper/tree_dump.h"
 #include "sigfile/loadsig.h"
 #include "sigfile/sig_format.h"
@@ -146,51 +146,23 @@ void BM_LoadAndDump(benchmark::State& state) {
   state.counters["dump_MiB"] = static_cast<double>(w.dump_size) / (1 << 20);
   state.counters["dravik_peak_MiB"] = static_cast<double>(w.dravik_peak) / 1024;
 }
-BENCHMARK(BM_LoadAndDump)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_LoadAndDump)->Unit(benchmark::kMillisecond);
 
 void BM_InflateAndWriteBaseline(benchmark::State& state) {
   Workload& w = workload();
   if (w.dump_size == 0) load_and_dump(w);
   for (auto _ : state) inflate_and_write(w);
 }
-BENCHMARK(BM_InflateAndWriteBaseline)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-
-// Keeps the median CPU time of each benchmark to print their ratio at the end.
-// CPU time, not wall time: the machines that run this are shared, and waiting
-// for the processor is no cost of the code.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs)
-      if (!run.error_occurred && run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-        cpu_[run.run_name.function_name] = run.GetAdjustedCPUTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    auto load = cpu_.find("BM_LoadAndDump");
-    auto base = cpu_.find("BM_InflateAndWriteBaseline");
-    if (load != cpu_.end() && base != cpu_.end() && base->second > 0)
-      std::printf("load and dump / inflate and write (median CPU time): %.2f (target: at most 2.0)\n",
-                  load->second / base->second);
-  }
-
- private:
-  std::map<std::string, double> cpu_;
-};
+BENCHMARK(BM_InflateAndWriteBaseline)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  // The repetitions of both benchmarks are interleaved, so that the load of a
-  // shared machine falls on both alike; a flag on the command line overrides it.
-  std::vector<char*> args(argv, argv + argc);
-  char interleave[] = "--benchmark_enable_random_interleaving=true";
-  args.insert(args.begin() + 1, interleave);
-  int count = static_cast<int>(args.size());
-  benchmark::Initialize(&count, args.data());
-  RatioReporter reporter;
+  if (!zav::bench::InitializeRepeatedAndInterleaved(argc, argv)) return 1;
+  zav::bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
+  const double ratio = reporter.Ratio("BM_LoadAndDump", "BM_InflateAndWriteBaseline");
+  if (ratio > 0) std::printf("load and dump / inflate and write (median CPU time): %.2f (target: at most 2.0)\n", ratio);
   return 0;
 }

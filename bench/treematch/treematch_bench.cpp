@@ -18,10 +18,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "bench/ratio_reporter.h"
 
 #include "plain_walk.h"
 #include "plugin/treematch/match_at.h"
@@ -123,45 +124,10 @@ void ReadAndCountLines(benchmark::State& state, const std::string& path) {
   }
 }
 
-// Keeps the median processor time per iteration of every benchmark (or its
-// one run's, without repetitions), to print the ratios at the end. Processor
-// time, not wall time: the benchmark often shares the machine, and both sides
-// of a ratio are single-threaded work.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Iteration || run.aggregate_name == "median") {
-        time_[run.run_name.function_name] = run.GetAdjustedCPUTime();
-      }
-    }
-  }
-
-  // How many times longer a run of `slow` took than a run of `fast`; 0 when one is missing.
-  double Ratio(const std::string& slow, const std::string& fast) const {
-    const auto s = time_.find(slow), f = time_.find(fast);
-    return s == time_.end() || f == time_.end() ? 0.0 : s->second / f->second;
-  }
-
- private:
-  std::map<std::string, double> time_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Each benchmark runs five times, interleaved with the others, so that a
-  // ratio compares medians measured under the same load of the machine.
-  // Flags on the command line come later and win.
-  std::vector<char*> args(argv, argv + argc);
-  char repetitions[] = "--benchmark_repetitions=5";
-  char interleaving[] = "--benchmark_enable_random_interleaving=true";
-  char aggregates[] = "--benchmark_report_aggregates_only=true";
-  args.insert(args.begin() + 1, {repetitions, interleaving, aggregates});
-  int arg_count = static_cast<int>(args.size());
-  benchmark::Initialize(&arg_count, args.data());
-  if (benchmark::ReportUnrecognizedArguments(arg_count, args.data())) return 1;
+  if (!zav::bench::InitializeRepeatedAndInterleaved(argc, argv)) return 1;
 
   const SyntheticLibrary library = MakeLibrary(kFunctions, 1);
   Workspace space;
@@ -189,7 +155,7 @@ int main(int argc, char** argv) {
     ReadAndCountLines(state, space.dump);
   })->Unit(benchmark::kMillisecond);
 
-  RatioReporter reporter;
+  zav::bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
 

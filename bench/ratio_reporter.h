@@ -1,0 +1,51 @@
+// What every benchmark of this project shares: its runs are repeated and
+// interleaved, and it reports ratios of median processor times measured in the
+// same run. Processor time, not wall time: the machines that run these are
+// shared, and both sides of a ratio are single-threaded work.
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace zav::bench {
+
+// Keeps the median processor time per iteration of every benchmark (or its one
+// run's, without repetitions) while printing as the console reporter does.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs)
+      if (!run.error_occurred && (run.run_type == Run::RT_Iteration || run.aggregate_name == "median"))
+        time_[run.run_name.function_name] = run.GetAdjustedCPUTime();
+  }
+
+  // How many times longer a run of `slow` took than a run of `fast`; 0 when one is missing.
+  double Ratio(const std::string& slow, const std::string& fast) const {
+    const auto s = time_.find(slow), f = time_.find(fast);
+    return s == time_.end() || f == time_.end() || f->second <= 0 ? 0.0 : s->second / f->second;
+  }
+
+ private:
+  std::map<std::string, double> time_;
+};
+
+// Initialises Google Benchmark so that each benchmark runs five times,
+// interleaved with the others, and only the aggregates are reported: a ratio
+// then compares medians measured under the same load of the machine. Flags on
+// the command line come later and win. False for an unrecognised flag.
+inline bool InitializeRepeatedAndInterleaved(int argc, char** argv) {
+  std::vector<char*> args(argv, argv + argc);
+  static char repetitions[] = "--benchmark_repetitions=5";
+  static char interleaving[] = "--benchmark_enable_random_interleaving=true";
+  static char aggregates[] = "--benchmark_report_aggregates_only=true";
+  args.insert(args.begin() + 1, {repetitions, interleaving, aggregates});
+  int count = static_cast<int>(args.size());
+  benchmark::Initialize(&count, args.data());
+  return !benchmark::ReportUnrecognizedArguments(count, args.data());
+}
+
+}  // namespace zav::bench
