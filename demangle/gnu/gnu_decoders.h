@@ -24,7 +24,7 @@
 #include "demangle/framework.h"
 #include "demangle/gnu/gnu_call.h"
 
-// ---- Names (gnu_name.cpp, gnu_special.cpp, gnu_operator.cpp) ----
+// ---- Names (gnu_name.cpp, gnu_generated_names.cpp, gnu_operator.cpp) ----
 
 // Where gnu_function_name reads a name.
 enum class GnuNameMode : int8_t {

@@ -1,6 +1,6 @@
 // The symbol encoding after the qualified name: kind, storage, thunk data,
-// this-qualifier, convention, return type, arguments and exception
-// specification of a function, or the type of a variable.
+// this-qualifier, convention, return type, arguments and throw clause of a
+// function, or the type of a variable.
 //
 //   encoding ::= "_"? kind-letter function          (based with "_")
 //              | "$" ("0".."5") function              vtordisp thunks
