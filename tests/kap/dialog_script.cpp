@@ -211,6 +211,16 @@ bool StepWaitLog(StepContext& ctx, std::istringstream& args) {
   return seen ? true : Fail(ctx, "the log never showed \"" + wanted + "\"");
 }
 
+bool StepWaitEnabled(StepContext& ctx, std::istringstream& args) {
+  DWORD ms;
+  if (!ReadMs(ctx, args, ms)) return false;
+  int id;
+  HWND control = Control(ctx, args, id);
+  if (control == nullptr) return false;
+  if (WaitFor(ms, [&] { return IsWindowEnabled(control) != FALSE; })) return true;
+  return Fail(ctx, "control " + std::to_string(id) + " stayed disabled");
+}
+
 bool StepWaitHold(StepContext& ctx, std::istringstream& args) {
   DWORD ms;
   if (!ReadMs(ctx, args, ms)) return false;
@@ -268,7 +278,8 @@ constexpr StepKind kSteps[] = {
     {"select-files", true, StepSelectFiles}, {"text", true, StepText},            {"get", true, StepGet},
     {"click", true, StepClick},          {"enabled", true, StepEnabled},
     {"progress", true, StepProgress},    {"log", true, StepLog},
-    {"wait-log", true, StepWaitLog},     {"wait-hold", false, StepWaitHold},
+    {"wait-log", true, StepWaitLog},     {"wait-enabled", true, StepWaitEnabled},
+    {"wait-hold", false, StepWaitHold},
     {"release", false, StepRelease},     {"close", true, StepClose},
     {"gone", true, StepGone},            {"sleep", false, StepSleep},
     {"file-exists", false, StepFileExists}, {"screenshot", true, StepScreenshot},

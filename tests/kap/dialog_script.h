@@ -14,6 +14,8 @@
 //   progress              print "progress: <position of the progress bar>"
 //   log                   print the dialog's log, one "| <line>" each
 //   wait-log ms <text>    wait until the dialog's log holds the line <text>
+//   wait-enabled ms <id>  wait until control <id> is enabled (a finished run
+//                         writes its last log line before it returns to idle)
 //   wait-hold ms          wait until the worker is held at the hold address
 //   release               let the held worker go on
 //   close                 ask the dialog to close (as its close box does)

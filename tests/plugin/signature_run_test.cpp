@@ -99,7 +99,7 @@ class SignatureRun : public testing::Test {
 
 TEST_F(SignatureRun, AppliesTheSelectedRowsInOrder) {
   KapRun run = Run({"select-files a.sig b.sig", "click 101", "wait-log 60000 all selected signatures applied",
-                    "enabled 101", "enabled 103", "enabled 108", "progress", "log"});
+                    "wait-enabled 30000 101", "enabled 101", "enabled 103", "enabled 108", "progress", "log"});
   ASSERT_EQ(run.exit_code, 0) << run.Dump();
   std::vector<std::string> rows = RowFiles(run);
   ASSERT_EQ(rows.size(), 2u) << run.Dump();
@@ -153,7 +153,7 @@ TEST_P(SignatureRunFailure, IsReportedInTheLog) {
     size_t at = step.find("$JUNK");
     if (at != std::string::npos) step.replace(at, 5, WinePath(session_.dir().file("junk")));
   }
-  steps.insert(steps.end(), {"enabled 101", "enabled 103", "log"});
+  steps.insert(steps.end(), {"wait-enabled 30000 101", "enabled 101", "enabled 103", "log"});
   KapRun run = Run(steps, "", c.open_file);
   ASSERT_EQ(run.exit_code, 0) << run.Dump();
   std::vector<std::string> log = run.Starting("| ");
