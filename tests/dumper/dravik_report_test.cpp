@@ -137,39 +137,11 @@ TEST_F(DravikTest, OlderVersionsReportLikeVersion6) {
   }
 }
 
-struct FailureCase {
-  const char* defect;
-  std::string bytes;
-  const char* warning;  // the reader's line before the error, or empty
-};
-
-std::vector<FailureCase> failure_cases() {
-  SigImage good;
-  std::vector<FailureCase> cases;
-  cases.push_back({"ShortFile", good.bytes().substr(0, 20), "Warning: signature file format error (file pos=14)\n"});
-  SigImage m = good;
-  m.magic = "ZAVSIG";
-  cases.push_back({"WrongMagic", m.bytes(), "Warning: signature file format error (file pos=29)\n"});
-  for (uint8_t v : {3, 7}) {
-    SigImage bad = good;
-    bad.version = v;
-    cases.push_back({"Version", bad.bytes(), "Warning: unexpected signature file version\n"});
-  }
-  cases.push_back({"LibraryNameCutShort", good.bytes().substr(0, 45), "Warning: signature file format error (file pos=2d)\n"});
-  SigImage zero = good;
-  zero.module_count = 0;
-  cases.push_back({"ModuleCountZero", zero.bytes(), "Warning: no memory for signature file (file pos=35)\n"});
-  SigImage huge = good;
-  huge.module_count = 0x80000000;
-  cases.push_back({"ModuleCountTooLarge", huge.bytes(), "Warning: no memory for signature file (file pos=35)\n"});
-  return cases;
-}
-
 TEST_F(DravikTest, RejectedFilesPrintTheReaderLineAndTheError) {
-  for (const FailureCase& c : failure_cases()) {
+  for (const zav::test::DamagedHeader& c : zav::test::damaged_headers()) {
     SCOPED_TRACE(c.defect);
     RunResult r = run(c.bytes, {"@"});
-    expect(r, 1, "", std::string(c.warning) + "Error: Can't load signature file '" + dir.file("x.sig") + "'\n");
+    expect(r, 1, "", "Warning: " + c.message + "\nError: Can't load signature file '" + dir.file("x.sig") + "'\n");
   }
 }
 

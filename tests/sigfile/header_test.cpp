@@ -84,49 +84,13 @@ TEST_F(HeaderTest, EmptyLibraryName) {
   free_signature(h);
 }
 
-struct BadHeader {
-  const char* defect;
-  std::string bytes;
-  std::string message;  // empty: no message at all
-};
-
-std::vector<BadHeader> bad_headers() {
-  SigImage good;
-  std::vector<BadHeader> cases;
-  std::string whole = good.bytes();
-  cases.push_back({"EmptyFile", "", "2: signature file format error (file pos=0)"});
-  cases.push_back({"FortyBytes", whole.substr(0, 40), "2: signature file format error (file pos=28)"});
-  SigImage m = good;
-  m.magic = "ZAVSGM";
-  cases.push_back({"WrongMagic", m.bytes(), "2: signature file format error (file pos=29)"});
-  m.magic = "zavsgn";
-  cases.push_back({"MagicIsCaseSensitive", m.bytes(), "2: signature file format error (file pos=29)"});
-  for (uint8_t v : {0, 3, 7, 255}) {
-    SigImage bad = good;
-    bad.version = v;
-    cases.push_back({"Version", bad.bytes(), "2: unexpected signature file version"});
-  }
-  SigImage cut = good;
-  cut.library_name = "Borland";
-  cut.body = "";
-  std::string cut_bytes = cut.bytes().substr(0, 41 + 4);
-  cases.push_back({"LibraryNameCutShort", cut_bytes, "2: signature file format error (file pos=2d)"});
-  SigImage zero = good;
-  zero.module_count = 0;
-  cases.push_back({"ModuleCountZero", zero.bytes(), "2: no memory for signature file (file pos=35)"});
-  SigImage huge = good;
-  huge.module_count = 0xFFFFFFFF;
-  cases.push_back({"ModuleArrayCannotBeReserved", huge.bytes(), "2: no memory for signature file (file pos=35)"});
-  return cases;
-}
-
 TEST_F(HeaderTest, EveryBadHeaderIsRejectedWithItsMessage) {
-  for (const BadHeader& c : bad_headers()) {
+  for (const zav::test::DamagedHeader& c : zav::test::damaged_headers()) {
     SCOPED_TRACE(c.defect);
     CapturedMessages one_case;
     EXPECT_EQ(load(c.bytes), nullptr);
     ASSERT_EQ(one_case.all().size(), 1u);
-    EXPECT_EQ(one_case.all()[0], c.message);
+    EXPECT_EQ(one_case.all()[0], "2: " + c.message);
     EXPECT_EQ(g_reader.file, nullptr) << "the reader's file stays open";
   }
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace zav::test {
 
@@ -74,5 +75,39 @@ struct SigImage {
     put16(out, v >> 16);
   }
 };
+
+// A header broken in one field, and the reader's message for it.
+struct DamagedHeader {
+  const char* defect;
+  std::string bytes;
+  std::string message;
+};
+
+// Every header fault the reader reports, each in a file of its own.
+inline std::vector<DamagedHeader> damaged_headers() {
+  const SigImage good;
+  const std::string whole = good.bytes();
+  std::vector<DamagedHeader> cases;
+  cases.push_back({"EmptyFile", "", "signature file format error (file pos=0)"});
+  cases.push_back({"TwentyBytes", whole.substr(0, 20), "signature file format error (file pos=14)"});
+  cases.push_back({"FortyBytes", whole.substr(0, 40), "signature file format error (file pos=28)"});
+  for (const char* magic : {"ZAVSGM", "ZAVSIG", "zavsgn"}) {
+    SigImage bad = good;
+    bad.magic = magic;
+    cases.push_back({"WrongMagic", bad.bytes(), "signature file format error (file pos=29)"});
+  }
+  for (uint8_t version : {0, 3, 7, 255}) {
+    SigImage bad = good;
+    bad.version = version;
+    cases.push_back({"Version", bad.bytes(), "unexpected signature file version"});
+  }
+  cases.push_back({"LibraryNameCutShort", whole.substr(0, 45), "signature file format error (file pos=2d)"});
+  for (uint32_t count : {0u, 0x80000000u, 0xFFFFFFFFu}) {
+    SigImage bad = good;
+    bad.module_count = count;
+    cases.push_back({"ModuleArrayCannotBeReserved", bad.bytes(), "no memory for signature file (file pos=35)"});
+  }
+  return cases;
+}
 
 }  // namespace zav::test
