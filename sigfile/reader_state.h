@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "sigfile/sig_arena.h"
 #include "sigfile/sig_tree.h"
@@ -32,19 +33,46 @@ enum SigStatus : int {
 
 // `n` bytes from the tree arena (aligned for records unless `align` says less),
 // or null when a new block is needed and cannot be had. Not cleared.
-void* tree_alloc(size_t n, size_t align = kSigArenaAlign);
+inline void* tree_alloc(size_t n, size_t align = kSigArenaAlign) { return arena_alloc(g_reader.tree_arena, n, align); }
 // `n` bytes from the libfunc-list arena, or null.
-void* list_alloc(size_t n);
+inline void* list_alloc(size_t n) { return arena_alloc(g_reader.list_arena, n, alignof(Libfunc)); }
 // A copy of `text` in the tree arena; null for a null text or on failure.
 char* tree_strdup(const char* text);
-// The current libfunc array grown by one record (the new last record is not
-// cleared); null starts a new array. Null on memory failure. Growth happens in
-// place while the arena's block has room and by copying across a block boundary.
-Libfunc* add_libfunc(Libfunc* array);
-
 // Reports a reader fault: request 19, level 2 (Warning) of msg_hook.
 void sig_warning(const char* format, ...)
 #if defined(__GNUC__)
     __attribute__((format(printf, 1, 2)))
 #endif
     ;
+
+// Records are laid out back to back, so a record taken right behind the
+// current array extends it; this arena serves nothing but these arrays.
+static_assert(sizeof(Libfunc) % alignof(Libfunc) == 0, "libfunc records must pack without gaps");
+
+// The current libfunc array grown by one record (the new last record is not
+// cleared); null starts a new array. Null on memory failure. Growth happens in
+// place while the arena's block has room and by copying across a block
+// boundary. Inline: it runs for every libfunc of a file.
+inline Libfunc* add_libfunc(Libfunc* array) {
+  ReaderState& r = g_reader;
+  if (array == nullptr) {
+    r.libfunc_array = static_cast<Libfunc*>(list_alloc(sizeof(Libfunc)));
+    r.libfunc_count = r.libfunc_array != nullptr ? 1 : 0;
+    return r.libfunc_array;
+  }
+  if (array != r.libfunc_array) sig_warning("internal error in add_libfunc");
+  if (r.libfunc_array == nullptr) return nullptr;
+  Libfunc* behind = r.libfunc_array + r.libfunc_count;
+  if (r.list_arena.remaining >= sizeof(Libfunc) &&
+      reinterpret_cast<unsigned char*>(behind) == r.list_arena.cursor) {
+    list_alloc(sizeof(Libfunc));
+  } else {
+    size_t count = static_cast<size_t>(r.libfunc_count);
+    auto* grown = static_cast<Libfunc*>(list_alloc((count + 1) * sizeof(Libfunc)));
+    if (grown != nullptr) std::memcpy(grown, r.libfunc_array, count * sizeof(Libfunc));
+    r.libfunc_array = grown;
+    if (grown == nullptr) return nullptr;
+  }
+  ++r.libfunc_count;
+  return r.libfunc_array;
+}

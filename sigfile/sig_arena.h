@@ -29,11 +29,24 @@ struct SigArena {
 // Forgets all blocks without freeing them (their owner frees them later).
 void arena_reset(SigArena& arena);
 
+// Starts a new block for `n` bytes (see arena_alloc), abandoning what is left
+// of the newest one, and takes them from it; null when it cannot be allocated.
+void* arena_alloc_in_new_block(SigArena& arena, size_t n);
+
 // `n` bytes aligned to `align` (a power of two, at most kSigArenaAlign), not
 // cleared. When the newest block cannot take them, whatever is left of it is
 // abandoned and a new block is started. Returns null, leaving the arena as it
-// was, when that block cannot be allocated.
-void* arena_alloc(SigArena& arena, size_t n, size_t align = kSigArenaAlign);
+// was, when that block cannot be allocated. Inline: a load takes a few records
+// for every module of the file.
+inline void* arena_alloc(SigArena& arena, size_t n, size_t align = kSigArenaAlign) {
+  size_t padding = (0 - reinterpret_cast<uintptr_t>(arena.cursor)) & (align - 1);
+  if (arena.chain == nullptr || n > arena.remaining || padding > arena.remaining - n)
+    return arena_alloc_in_new_block(arena, n);
+  unsigned char* result = arena.cursor + padding;
+  arena.cursor = result + n;
+  arena.remaining -= static_cast<uint32_t>(padding + n);
+  return result;
+}
 
 // Releases every block of a chain, newest first; null is accepted.
 void free_chain(SigArenaBlock* chain);

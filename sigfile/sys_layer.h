@@ -30,6 +30,16 @@ SysFile* sys_tmpfile();
 
 // Uninitialised memory, or null.
 void* sys_alloc(size_t size);
+// Uninitialised memory for a large block that is about to be written through,
+// or null; released with sys_free_block only. On Linux blocks are carved from
+// regions of 2 MiB, backed by huge pages where the system has them, and
+// populated at once: a page fault and a page-table entry for every 4 KiB cost
+// more, on a tree of tens of megabytes, than the decoding that fills the pages.
+// Elsewhere, and under AddressSanitizer, this is the C library's heap. Any
+// thread may call these.
+void* sys_alloc_block(size_t size);
+// Releases a block from sys_alloc_block; null is accepted.
+void sys_free_block(void* block);
 // `count` times `size` zero-filled bytes, or null (also when the product overflows).
 void* sys_calloc(size_t count, size_t size);
 // Releases memory from sys_alloc or sys_calloc; null is accepted.

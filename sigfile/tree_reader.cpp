@@ -185,6 +185,26 @@ int decode_tree(SigNode* root) {
   }
 }
 
+// The first byte below kSigFlagLimit in [begin, limit), or limit. Names are
+// some twenty bytes long, so they are scanned eight bytes at a time: a byte
+// below the limit is one whose subtraction borrows while its top bit is clear.
+// Borrows only run toward later bytes, so the earliest flagged byte is exact.
+const uint8_t* find_name_end(const uint8_t* begin, const uint8_t* limit) {
+  static_assert(kSigFlagLimit <= 0x80, "the borrow test holds for limits up to 0x80");
+  constexpr uint64_t kOnes = 0x0101010101010101u;
+  const uint8_t* at = begin;
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  for (; limit - at >= 8; at += 8) {
+    uint64_t word;
+    std::memcpy(&word, at, sizeof word);
+    uint64_t below = (word - kOnes * kSigFlagLimit) & ~word & kOnes * 0x80;
+    if (below != 0) return at + __builtin_ctzll(below) / 8;
+  }
+#endif
+  while (at != limit && *at >= kSigFlagLimit) ++at;
+  return at;
+}
+
 }  // namespace
 
 int read_libfunc_name(Libfunc* libfunc, uint8_t* end_flag) {
@@ -202,7 +222,7 @@ int read_libfunc_name(Libfunc* libfunc, uint8_t* end_flag) {
     const BodyInput& in = g_body_input;
     const uint8_t* start = byte_pending ? in.next - 1 : in.next;
     std::ptrdiff_t window = std::min<std::ptrdiff_t>(in.limit - start, kSigNameBufferSize);
-    const uint8_t* end = std::find_if(start, start + window, [](uint8_t c) { return c < kSigFlagLimit; });
+    const uint8_t* end = find_name_end(start, start + window);
     if (end != start + window) {
       size_t length = static_cast<size_t>(end - start);
       auto* name = static_cast<char*>(tree_alloc(length + 1, 1));
