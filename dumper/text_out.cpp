@@ -13,8 +13,6 @@ void TextOut::put(const char* text, size_t length) {
   }
 }
 
-void TextOut::put(const char* text) { put(text, std::strlen(text)); }
-
 void TextOut::repeat(char c, size_t count) {
   while (count != 0) {
     if (used_ == kSize) flush();
@@ -23,27 +21,6 @@ void TextOut::repeat(char c, size_t count) {
     used_ += piece;
     count -= piece;
   }
-}
-
-void TextOut::hex(uint32_t value, int min_digits) {
-  char digits[8];
-  int n = 0;
-  do {
-    digits[n++] = kHexDigits[value & 0xF];
-    value >>= 4;
-  } while (value != 0);
-  for (int pad = n; pad < min_digits; ++pad) put('0');
-  while (n != 0) put(digits[--n]);
-}
-
-void TextOut::decimal(uint32_t value) {
-  char digits[10];
-  int n = 0;
-  do {
-    digits[n++] = static_cast<char>('0' + value % 10);
-    value /= 10;
-  } while (value != 0);
-  while (n != 0) put(digits[--n]);
 }
 
 void TextOut::flush() {

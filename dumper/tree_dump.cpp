@@ -17,46 +17,105 @@ constexpr FlagLetter kFlagLetters[] = {
     {SIG_LF_Q, '?'},
     {SIG_LF_X, '!'},
 };
+constexpr unsigned kFlagCombinations = 16;
 
-// A signed offset as "-" (when negative) and its magnitude in at least four
-// digits. The magnitude is the negation in 16-bit arithmetic printed as a
-// signed number, so -32768, whose negation is itself, prints as FFFF8000.
-void print_offset(TextOut& out, int16_t offset) {
-  if (offset < 0) out.put('-');
+// The text of every pattern position: two hexadecimal digits for a fixed byte
+// (index: its value), ".." for a variant one (index 256); and the flags group
+// of every combination of the four flags, "" for none. Taken from tables
+// rather than by branching, because in real files both vary unpredictably from
+// one position or libfunc to the next.
+struct DumpTexts {
+  char position[257][2];
+  char flags[kFlagCombinations][8];  // up to "(dl?!)"
+  uint8_t flags_length[kFlagCombinations];
+};
+
+constexpr DumpTexts make_dump_texts() {
+  DumpTexts t{};
+  for (unsigned value = 0; value < 256; ++value) {
+    t.position[value][0] = kUpperHexDigits[value >> 4];
+    t.position[value][1] = kUpperHexDigits[value & 0xF];
+  }
+  t.position[256][0] = t.position[256][1] = '.';
+  for (unsigned flags = 1; flags < kFlagCombinations; ++flags) {
+    uint8_t n = 0;
+    t.flags[flags][n++] = '(';
+    for (const FlagLetter& flag : kFlagLetters)
+      if (flags & flag.bit) t.flags[flags][n++] = flag.letter;
+    t.flags[flags][n++] = ')';
+    t.flags_length[flags] = n;
+  }
+  return t;
+}
+constexpr DumpTexts kDumpTexts = make_dump_texts();
+
+// The longest text that each fixed part of a line can take.
+constexpr size_t kModuleHeadMax = sizeof "4294967295. FF FFFF FFFF" - 1;
+// The flags group is copied as 8 bytes, of which up to 6 count.
+constexpr size_t kLibfuncHeadMax = sizeof " (dl?!)--FFFF8000:" - 1;
+constexpr size_t kTailMax = sizeof " (FFFF: FF)" - 1;
+constexpr size_t kReferenceHeadMax = sizeof " (REF -FFFF8000: " - 1;
+constexpr size_t kLineEndSize = sizeof kTreeLineEnd - 1;
+// Pattern positions written per reserve: two characters each.
+constexpr unsigned kPatternPiece = TextOut::kRoomMax / 2;
+
+// A signed offset as "-" (when negative) and its magnitude in four digits. The
+// magnitude is the negation in 16-bit arithmetic printed as a signed number:
+// only -32768 has a negative one, its own, and that prints sign-extended.
+char* put_offset(char* at, int16_t offset) {
+  if (offset < 0) *at++ = '-';
   auto magnitude = static_cast<int16_t>(offset < 0 ? -offset : offset);
-  if (magnitude >= 0) out.hex4(static_cast<uint32_t>(magnitude));
-  else out.hex(static_cast<uint32_t>(static_cast<int32_t>(magnitude)), 4);
+  if (magnitude >= 0) return put_hex4(at, static_cast<uint32_t>(magnitude));
+  return put_bytes(at, "FFFF8000", 8);
+}
+
+// A referenced name may hold any byte but NUL; a line feed in it is written
+// as the line end, like every other.
+void print_referenced_name(TextOut& out, const char* name) {
+  for (size_t left = std::strlen(name); left != 0;) {
+    size_t piece = left < TextOut::kRoomMax / kLineEndSize ? left : TextOut::kRoomMax / kLineEndSize;
+    char* at = out.reserve(piece * kLineEndSize);
+    for (size_t i = 0; i < piece; ++i) {
+      if (name[i] == '\n') at = put_bytes(at, kTreeLineEnd, kLineEndSize);
+      else *at++ = name[i];
+    }
+    out.commit(at);
+    name += piece;
+    left -= piece;
+  }
 }
 
 void print_module(TextOut& out, const SigModule& module, uint32_t index) {
-  out.decimal(index);
-  out.put(". ", 2);
-  out.hex2(module.crc_length);
-  out.put(' ');
-  out.hex4(module.crc_value);
-  out.put(' ');
-  out.hex4(module.length);
+  char* at = out.reserve(kModuleHeadMax);
+  at = put_decimal(at, index);
+  at = put_bytes(at, ". ", 2);
+  at = put_hex2(at, module.crc_length);
+  *at++ = ' ';
+  at = put_hex4(at, module.crc_value);
+  *at++ = ' ';
+  at = put_hex4(at, module.length);
+  out.commit(at);
   print_libfuncs(out, module);
+  at = out.reserve(kTailMax + kReferenceHeadMax);
   if (module.tail_offset != kSigNoTail) {
-    out.put(" (", 2);
-    out.hex4(module.tail_offset);
-    out.put(": ", 2);
-    out.hex2(module.tail_byte);
-    out.put(')');
+    at = put_bytes(at, " (", 2);
+    at = put_hex4(at, module.tail_offset);
+    at = put_bytes(at, ": ", 2);
+    at = put_hex2(at, module.tail_byte);
+    *at++ = ')';
   }
   if (module.referenced_name != nullptr) {
-    out.put(" (REF ", 6);
-    print_offset(out, module.reference_offset);
-    out.put(": ", 2);
-    // The name may hold any byte but NUL; a line feed in it is written as the
-    // line end, like every other.
-    for (const char* c = module.referenced_name; *c != '\0'; ++c) {
-      if (*c == '\n') out.put(kTreeLineEnd);
-      else out.put(*c);
-    }
-    out.put(')');
+    at = put_bytes(at, " (REF ", 6);
+    at = put_offset(at, module.reference_offset);
+    at = put_bytes(at, ": ", 2);
+    out.commit(at);
+    print_referenced_name(out, module.referenced_name);
+    at = out.reserve(1);
+    *at++ = ')';
   }
-  out.put(kTreeLineEnd, sizeof kTreeLineEnd - 1);
+  out.commit(at);
+  at = out.reserve(kLineEndSize);
+  out.commit(put_bytes(at, kTreeLineEnd, kLineEndSize));
 }
 
 }  // namespace
@@ -66,27 +125,37 @@ void print_indent(TextOut& out, int width) {
 }
 
 void print_pattern(TextOut& out, unsigned length, const PatternByte* pattern) {
-  for (unsigned k = 0; k < length; ++k) {
-    if (pattern[k].fixed) out.hex2(pattern[k].value);
-    else out.put("..", 2);
+  for (unsigned k = 0; k < length;) {
+    unsigned end = length - k < kPatternPiece ? length : k + kPatternPiece;
+    char* at = out.reserve(2 * (end - k));
+    for (; k < end; ++k) at = put_bytes(at, kDumpTexts.position[pattern[k].fixed ? pattern[k].value : 256], 2);
+    out.commit(at);
   }
-  out.put(':');
-  out.put(kTreeLineEnd, sizeof kTreeLineEnd - 1);
+  char* at = out.reserve(1 + kLineEndSize);
+  *at++ = ':';
+  out.commit(put_bytes(at, kTreeLineEnd, kLineEndSize));
 }
 
 void print_libfuncs(TextOut& out, const SigModule& module) {
   for (uint32_t i = 0; i < module.libfunc_count; ++i) {
     const Libfunc& libfunc = module.libfuncs[i];
-    out.put(' ');
-    if (libfunc.flags != 0) {
-      out.put('(');
-      for (const FlagLetter& flag : kFlagLetters)
-        if (libfunc.flags & flag.bit) out.put(flag.letter);
-      out.put(')');
+    const size_t name_length = std::strlen(libfunc.name);
+    // Names from the reader are below 1024 bytes and go into the same room.
+    const bool name_fits = name_length <= TextOut::kRoomMax - kLibfuncHeadMax;
+    char* at = out.reserve(kLibfuncHeadMax + (name_fits ? name_length : 0));
+    *at++ = ' ';
+    // Only the four flag bits exist; the reader has already cleared the sign.
+    const unsigned flags = libfunc.flags % kFlagCombinations;
+    std::memcpy(at, kDumpTexts.flags[flags], sizeof kDumpTexts.flags[flags]);
+    at += kDumpTexts.flags_length[flags];
+    at = put_offset(at, libfunc.offset);
+    *at++ = ':';
+    if (name_fits) {
+      out.commit(put_bytes(at, libfunc.name, name_length));
+    } else {
+      out.commit(at);
+      out.put(libfunc.name, name_length);
     }
-    print_offset(out, libfunc.offset);
-    out.put(':');
-    out.put(libfunc.name);
   }
 }
 
