@@ -88,13 +88,68 @@ unsigned PairAt(const char* at) {
   return kPairs.high[static_cast<unsigned char>(at[0])] | kPairs.low[static_cast<unsigned char>(at[1])];
 }
 
+// Eight pattern pairs at once, decoded in the lanes of one 16-byte vector
+// (plain operations on vectors, which the compiler maps to the machine's
+// vector instructions where it has them). Characters are classed as digit,
+// letter a-f in either case and dot; a pair is valid when both its characters
+// are hexadecimal or both are dots. Each pair is a 16-bit lane whose low byte
+// is its first character, as memory holds it on a little-endian machine.
+using Chars16 = uint8_t __attribute__((vector_size(16)));
+using Pairs8 = uint16_t __attribute__((vector_size(16)));
+using Halves2 = uint64_t __attribute__((vector_size(16)));
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "pair lanes hold their first character low");
+
+// The pairs from the first to the first invalid one; both arrays are zero from
+// there on, as the fields of a record are where no pair sets them.
+struct EightPairs {
+  uint8_t value[8];     // the byte values (0 for a ".." pair)
+  uint8_t variable[8];  // 1 for a ".." pair
+  unsigned valid;       // how many pairs from the first are valid, 0 to 8
+};
+
+EightPairs DecodeEightPairs(const char* at) {
+  Chars16 c;
+  std::memcpy(&c, at, sizeof c);
+  const Chars16 folded = c | 0x20;
+  const Chars16 digit = reinterpret_cast<Chars16>((c >= '0') & (c <= '9'));
+  const Chars16 letter = reinterpret_cast<Chars16>((folded >= 'a') & (folded <= 'f'));
+  const Chars16 dot = reinterpret_cast<Chars16>(c == '.');
+  const Pairs8 nibbles = reinterpret_cast<Pairs8>((digit & (c - '0')) | (letter & (folded - ('a' - 10))));
+  const Pairs8 hex_pair = reinterpret_cast<Pairs8>(reinterpret_cast<Pairs8>(digit | letter) == 0xFFFF);
+  const Pairs8 dot_pair = reinterpret_cast<Pairs8>(reinterpret_cast<Pairs8>(dot) == 0xFFFF);
+  const Pairs8 values = (nibbles & 0xF) << 4 | nibbles >> 8;
+  const Halves2 invalid = ~reinterpret_cast<Halves2>(hex_pair | dot_pair);
+
+  EightPairs pairs;
+  pairs.valid = invalid[0] != 0   ? static_cast<unsigned>(__builtin_ctzll(invalid[0])) / 16
+                : invalid[1] != 0 ? 4 + static_cast<unsigned>(__builtin_ctzll(invalid[1])) / 16
+                                  : 8;
+  const Pairs8 lane = {0, 1, 2, 3, 4, 5, 6, 7};
+  const Pairs8 kept = reinterpret_cast<Pairs8>(lane < static_cast<uint16_t>(pairs.valid));
+  for (unsigned k = 0; k < 8; ++k) {
+    pairs.value[k] = static_cast<uint8_t>(values[k] & kept[k]);
+    pairs.variable[k] = static_cast<uint8_t>(dot_pair[k] & kept[k] & 1);
+  }
+  return pairs;
+}
+
 // Reads pattern pairs from `at`: hexadecimal and ".." pairs, at most
 // kTreePatternMax of them, up to the first other pair. Returns where it
-// stopped. A ".." pair's low byte is 0 and its bit 0x100 set, so both of a
-// pair's fields are stored without asking which kind of pair it is.
+// stopped. Eight pairs at a time while they lie within the line's reach, the
+// rest one by one: a ".." pair's low byte is 0 and its bit 0x100 set, so both
+// of a pair's fields are stored without asking which kind of pair it is.
 const char* ReadPairs(const char* at, const char* end, TreeRecord& record) {
   const size_t most = std::min(static_cast<size_t>(end - at) / 2, kTreePatternMax);
   size_t length = 0;
+  for (; most - length >= 8; length += 8, at += 16) {
+    const EightPairs pairs = DecodeEightPairs(at);
+    std::memcpy(record.pattern.value + length, pairs.value, sizeof pairs.value);
+    std::memcpy(record.pattern.variable + length, pairs.variable, sizeof pairs.variable);
+    if (pairs.valid < 8) {
+      record.pattern_length = static_cast<uint8_t>(length + pairs.valid);
+      return at + 2 * pairs.valid;
+    }
+  }
   for (; length < most; ++length, at += 2) {
     const unsigned pair = PairAt(at);
     if (!((pair < 0x100) | (pair == kVariablePair))) break;
