@@ -102,9 +102,8 @@ static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "pair lanes hold their 
 // The pairs from the first to the first invalid one; both arrays are zero from
 // there on, as the fields of a record are where no pair sets them.
 struct EightPairs {
-  uint8_t value[8];     // the byte values (0 for a ".." pair)
-  uint8_t variable[8];  // 1 for a ".." pair
-  unsigned valid;       // how many pairs from the first are valid, 0 to 8
+  uint8_t fields[16];  // the byte values (0 for a ".." pair), then the variable marks
+  unsigned valid;      // how many pairs from the first are valid, 0 to 8
 };
 
 EightPairs DecodeEightPairs(const char* at) {
@@ -126,10 +125,11 @@ EightPairs DecodeEightPairs(const char* at) {
                                   : 8;
   const Pairs8 lane = {0, 1, 2, 3, 4, 5, 6, 7};
   const Pairs8 kept = reinterpret_cast<Pairs8>(lane < static_cast<uint16_t>(pairs.valid));
-  for (unsigned k = 0; k < 8; ++k) {
-    pairs.value[k] = static_cast<uint8_t>(values[k] & kept[k]);
-    pairs.variable[k] = static_cast<uint8_t>(dot_pair[k] & kept[k] & 1);
-  }
+  // The low byte of every lane, values first: one vector, no byte-wise moves.
+  const Chars16 fields = __builtin_shufflevector(reinterpret_cast<Chars16>(values & kept),
+                                                 reinterpret_cast<Chars16>(dot_pair & kept & 1), 0, 2, 4, 6, 8, 10,
+                                                 12, 14, 16, 18, 20, 22, 24, 26, 28, 30);
+  std::memcpy(pairs.fields, &fields, sizeof pairs.fields);
   return pairs;
 }
 
@@ -143,8 +143,8 @@ const char* ReadPairs(const char* at, const char* end, TreeRecord& record) {
   size_t length = 0;
   for (; most - length >= 8; length += 8, at += 16) {
     const EightPairs pairs = DecodeEightPairs(at);
-    std::memcpy(record.pattern.value + length, pairs.value, sizeof pairs.value);
-    std::memcpy(record.pattern.variable + length, pairs.variable, sizeof pairs.variable);
+    std::memcpy(record.pattern.value + length, pairs.fields, 8);
+    std::memcpy(record.pattern.variable + length, pairs.fields + 8, 8);
     if (pairs.valid < 8) {
       record.pattern_length = static_cast<uint8_t>(length + pairs.valid);
       return at + 2 * pairs.valid;
