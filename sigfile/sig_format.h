@@ -98,6 +98,17 @@ enum SigLibfuncFlag : uint8_t {
   SIG_LF_NEGATIVE = 0x10,  // the offset delta is subtracted; cleared once used
 };
 
+// What our tools that build and apply signatures mean by two of the four
+// flags. The file format gives them no meaning, and files made elsewhere may
+// use them otherwise; the reader and the dump carry them as they are.
+//   local:       the name is local to its object file (a static function),
+//                so other objects may define the same name
+//   unresolved:  the module's bytes are shared by functions of other names
+//                that nothing in the file tells apart; a careful matcher
+//                names nothing from it
+constexpr uint8_t kSigLibfuncLocal = SIG_LF_L;
+constexpr uint8_t kSigLibfuncUnresolved = SIG_LF_X;
+
 // Bytes below this value are flag bytes; names consist of bytes at or above it.
 constexpr uint8_t kSigFlagLimit = 0x20;
 constexpr unsigned kSigMaxPatternLength = 32;
