@@ -2,7 +2,7 @@
 
 #include "demangle/demangle.h"
 #include "demangle/demangle_state.h"
-#include "sigfile/sys_layer.h"
+#include "base/sys_layer.h"
 
 // The link comes first; the payload is aligned so that handing out from the
 // top with the start rounded down to kAlign gives aligned objects. On a

@@ -3,7 +3,7 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "sigfile/sys_layer.h"
+#include "base/sys_layer.h"
 
 void fatal_error(const char* format, ...) {
   va_list args;

@@ -2,12 +2,14 @@
 // path, writes its whole module tree there as text.
 #include <cstdio>
 
+#include "dumper/console_messages.h"
 #include "dumper/fatal_error.h"
 #include "dumper/header_report.h"
 #include "dumper/tree_dump.h"
 #include "sigfile/loadsig.h"
 
 int main(int argc, char** argv) {
+  msg_hook = console_messages;
   std::fputs("ZAV signature file dumper by the ZAV developers. Version 1.19\n", stderr);
   if (argc < 2) {
     std::fputs("Usage: dravik sign-file [tree-file]\n", stderr);

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "demangle/demangle.h"
-#include "dumper/messages.h"
+#include "base/messages.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <cstring>
 #include <string>
 
-#include "dumper/messages.h"
+#include "base/messages.h"
 #include "sigfile/loadsig.h"
 #include "sigfile/sig_format.h"
 

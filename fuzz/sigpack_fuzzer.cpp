@@ -9,7 +9,7 @@
 #include <string_view>
 #include <unistd.h>
 
-#include "dumper/messages.h"
+#include "base/messages.h"
 #include "dumper/text_out.h"
 #include "dumper/tree_dump.h"
 #include "report_text.h"

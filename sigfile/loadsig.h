@@ -2,7 +2,7 @@
 #pragma once
 
 #include "sigfile/sig_tree.h"
-#include "sigfile/sys_layer.h"
+#include "base/sys_layer.h"
 
 // Loads the file at `path`: header, library name, the body (unpacked first when
 // compressed) and the whole module tree. Returns the record, owned by the

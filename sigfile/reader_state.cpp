@@ -3,7 +3,7 @@
 #include <cstdarg>
 #include <cstring>
 
-#include "dumper/messages.h"
+#include "base/messages.h"
 
 ReaderState g_reader;
 
@@ -18,6 +18,6 @@ char* tree_strdup(const char* text) {
 void sig_warning(const char* format, ...) {
   va_list args;
   va_start(args, format);
-  msg_hook(MSG_REQUEST_MESSAGE, static_cast<int>(MSG_WARNING), format, &args);
+  msg_vreport(MSG_WARNING, format, args);
   va_end(args);
 }

@@ -8,7 +8,7 @@
 
 #include "sigfile/sig_arena.h"
 #include "sigfile/sig_tree.h"
-#include "sigfile/sys_layer.h"
+#include "base/sys_layer.h"
 
 struct ReaderState {
   SysFile* file = nullptr;   // the signature file, or the temporary file of an unpacked body

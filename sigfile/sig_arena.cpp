@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "sigfile/sys_layer.h"
+#include "base/sys_layer.h"
 
 void arena_reset(SigArena& arena) { arena = SigArena{}; }
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "dumper/messages.h"
+#include "base/messages.h"
 
 namespace {
 

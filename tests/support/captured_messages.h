@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "dumper/messages.h"
+#include "base/messages.h"
 
 namespace zav::test {
 

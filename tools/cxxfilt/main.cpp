@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "dumper/console_messages.h"
 #include "name_filter.h"
 #include "options.h"
 
@@ -31,6 +32,8 @@ void print_line(const std::string& line) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The GNU-style scheme reports unusual names as feedback on standard error.
+  msg_hook = console_messages;
   FilterOptions options;
   std::string error = parse_options(argc, argv, options);
   if (!error.empty()) {

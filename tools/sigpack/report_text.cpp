@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "dumper/header_report.h"
-#include "sigfile/sys_layer.h"
+#include "base/sys_layer.h"
 
 namespace {
 

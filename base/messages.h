@@ -1,6 +1,7 @@
-// The process-wide message hook of dravik. The signature reader and the
-// demangler report through it; the console implementation prints on standard
-// error and ends the program for the fatal levels.
+// The process-wide message hook: how the signature reader and the demangler
+// report. This is the interface only; a program installs the implementation
+// that suits it (dravik's console implementation prints on standard error and
+// ends the program for the fatal levels).
 #pragma once
 
 #include <cstdarg>
@@ -28,19 +29,21 @@ enum MsgLevel : int {
   MSG_WAIT = 9,        // "wait"
   MSG_HIDE = 10,       // "hide"
 };
+constexpr int kMsgLevelCount = 11;
 
 // The argument list travels as a pointer to a va_list, which every platform
 // can pass through "..." unchanged.
 using MsgHook = int32_t (*)(int32_t request, ...);
 
-// Set to console_messages before main runs. Tests may point it elsewhere.
+// The hook every report goes through. Null until a program installs one
+// (dravik and zav-cxxfilt install the console implementation first thing in
+// main; tests install their own); while it is null, reports are dropped.
 extern MsgHook msg_hook;
 
-// The console implementation of msg_hook. Any request other than 19 and 21
-// does nothing and returns 0. A level outside 0-10 is reported as "Internal".
-int32_t console_messages(int32_t request, ...);
-
-// Sends request 19 with `level` and a formatted message through msg_hook.
+// Sends request 19 with `level` and the message through msg_hook, if one is
+// installed. Whether it returns depends on the hook (the console ends the
+// program for the fatal levels).
+void msg_vreport(MsgLevel level, const char* format, va_list args);
 void msg_report(MsgLevel level, const char* format, ...)
 #if defined(__GNUC__)
     __attribute__((format(printf, 2, 3)))

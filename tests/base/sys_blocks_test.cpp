@@ -6,7 +6,7 @@
 #include <random>
 #include <vector>
 
-#include "sigfile/sys_layer.h"
+#include "base/sys_layer.h"
 
 namespace {
 

@@ -1,8 +1,9 @@
-#include "messages.h"
+#include "dumper/console_messages.h"
 
+#include <cstdarg>
 #include <cstdio>
 
-#include "sigfile/sys_layer.h"
+#include "base/sys_layer.h"
 
 namespace {
 
@@ -11,15 +12,13 @@ struct LevelInfo {
   bool ends_program;
 };
 
-constexpr LevelInfo kLevels[] = {
+constexpr LevelInfo kLevels[kMsgLevelCount] = {
     {"Internal", true}, {"Info", false},       {"Warning", false},    {"Error", true},
     {"No memory", true}, {"Feedback", false},  {"readerror", true},   {"writeerror", true},
     {"filestruct", true}, {"wait", false},     {"hide", false},
 };
 
 }  // namespace
-
-MsgHook msg_hook = console_messages;
 
 int32_t console_messages(int32_t request, ...) {
   va_list args;
@@ -29,8 +28,7 @@ int32_t console_messages(int32_t request, ...) {
     int level = va_arg(args, int);
     const char* format = va_arg(args, const char*);
     va_list* message_args = va_arg(args, va_list*);
-    const LevelInfo& info =
-        level >= 0 && level < static_cast<int>(sizeof kLevels / sizeof kLevels[0]) ? kLevels[level] : kLevels[0];
+    const LevelInfo& info = level >= 0 && level < kMsgLevelCount ? kLevels[level] : kLevels[MSG_INTERNAL];
     std::fprintf(stderr, "%s: ", info.word);
     std::vfprintf(stderr, format, *message_args);
     std::fputc('\n', stderr);
@@ -45,11 +43,4 @@ int32_t console_messages(int32_t request, ...) {
   }
   va_end(args);
   return result;
-}
-
-void msg_report(MsgLevel level, const char* format, ...) {
-  va_list args;
-  va_start(args, format);
-  msg_hook(MSG_REQUEST_MESSAGE, static_cast<int>(level), format, &args);
-  va_end(args);
 }

@@ -1,4 +1,4 @@
-#include "sys_layer.h"
+#include "base/sys_layer.h"
 
 #include <cstdlib>
 #include <sys/stat.h>

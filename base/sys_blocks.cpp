@@ -1,5 +1,5 @@
 // Large blocks of the system layer. See sys_alloc_block in sys_layer.h.
-#include "sigfile/sys_layer.h"
+#include "base/sys_layer.h"
 
 // Under AddressSanitizer blocks come from the heap, whose guard zones catch a
 // read past a block's end; carved regions have none.
