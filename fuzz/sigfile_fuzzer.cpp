@@ -3,13 +3,10 @@
 // is deflated behind a valid compressed header, so that the tree decoder is
 // reached through the unpacking path too. A load that succeeds is released
 // again; the sanitizers report any read outside a buffer and any leak.
-#include <unistd.h>
 #include <zlib.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
 #include "base/messages.h"
@@ -19,22 +16,6 @@
 namespace {
 
 int32_t silent_messages(int32_t, ...) { return 0; }
-
-const std::string& scratch_path() {
-  static const std::string path = [] {
-    // Memory-backed where the system has it: the file is rewritten for every input.
-    char name[] = "/dev/shm/zav-fuzz-sig.XXXXXX";
-    int fd = mkstemp(name);
-    if (fd < 0) {
-      std::memcpy(name, "/tmp/zav-fuzz-sig.XXXXXX", sizeof "/tmp/zav-fuzz-sig.XXXXXX");
-      fd = mkstemp(name);
-    }
-    if (fd < 0) std::abort();
-    close(fd);
-    return std::string(name);
-  }();
-  return path;
-}
 
 std::string raw_deflate(const uint8_t* data, size_t size) {
   z_stream z{};
@@ -71,10 +52,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   msg_hook = silent_messages;
   std::string bytes = data[0] & 1 ? compressed_file(data + 1, size - 1)
                                   : std::string(reinterpret_cast<const char*>(data) + 1, size - 1);
-  std::FILE* f = std::fopen(scratch_path().c_str(), "wb");
-  if (f == nullptr) std::abort();
-  std::fwrite(bytes.data(), 1, bytes.size(), f);
-  std::fclose(f);
-  free_signature(load_signature(scratch_path().c_str()));
+  free_signature(load_signature_bytes(bytes.data(), bytes.size()));
   return 0;
 }

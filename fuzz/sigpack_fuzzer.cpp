@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
-#include <unistd.h>
 
 #include "base/messages.h"
 #include "dumper/text_out.h"
@@ -28,17 +27,6 @@ const char kReport[] =
     "OS types      : 0002 WIN\r\n"
     "App types     : 0104 EXE 32BIT\r\n"
     "File types    : 00000800 PE\r\n";
-
-const std::string& scratch_path() {
-  static const std::string path = [] {
-    char name[] = "/dev/shm/zav-fuzz-pack.XXXXXX";
-    int fd = mkstemp(name);
-    if (fd < 0) std::abort();
-    close(fd);
-    return std::string(name);
-  }();
-  return path;
-}
 
 // The dump text as dravik writes it: every line, the last one too, ends in CR LF.
 std::string with_crlf(std::string_view text) {
@@ -70,11 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   DraftError draft_error;
   if (!write_signature(header, tree, options, &file, &draft_error)) return 0;
 
-  std::FILE* out = std::fopen(scratch_path().c_str(), "wb");
-  if (out == nullptr) std::abort();
-  std::fwrite(file.data(), 1, file.size(), out);
-  std::fclose(out);
-  SigHeader* loaded = load_signature(scratch_path().c_str());
+  SigHeader* loaded = load_signature_bytes(file.data(), file.size());
   if (loaded == nullptr) std::abort();  // the writer made a file the reader refuses
 
   char* dumped = nullptr;

@@ -2,27 +2,30 @@
 
 #include <cstring>
 
-#include "sigfile/reader_state.h"
-
-BodyInput g_body_input;
-
-void body_input_begin() { g_body_input.next = g_body_input.limit = g_body_input.buffer; }
+void body_input_begin() { g_reader.body.next = g_reader.body.limit = g_reader.body.buffer; }
 
 void body_input_end() {
-  BodyInput& in = g_body_input;
+  BodyInput& in = g_reader.body;
   long unread = static_cast<long>(in.limit - in.next);
-  if (unread > 0) sys_seek(g_reader.file, -unread, SYS_SEEK_CUR);
+  if (unread > 0) g_reader.input->seek(-unread, SYS_SEEK_CUR);
   in.next = in.limit = in.buffer;
 }
 
 namespace {
 
-// Reads the next piece of the file into the buffer; false when nothing came.
+// Puts the next piece of the input in the window: the rest of a byte span
+// where it lies, otherwise what a read brings into the buffer. False when
+// nothing came.
 bool refill() {
-  BodyInput& in = g_body_input;
-  size_t got = sys_read(g_reader.file, in.buffer, sizeof in.buffer);
-  in.next = in.buffer;
-  in.limit = in.buffer + got;
+  BodyInput& in = g_reader.body;
+  size_t got;
+  const uint8_t* piece = g_reader.input->take_rest(&got);
+  if (piece == nullptr) {
+    piece = in.buffer;
+    got = g_reader.input->read(in.buffer, sizeof in.buffer);
+  }
+  in.next = piece;
+  in.limit = piece + got;
   return got != 0;
 }
 
@@ -33,7 +36,7 @@ uint8_t read_byte_refill() {
     g_reader.end_of_data = true;
     return 0;
   }
-  return *g_body_input.next++;
+  return *g_reader.body.next++;
 }
 
 uint32_t read_packed32() {
@@ -49,7 +52,7 @@ uint32_t read_packed32() {
 }
 
 size_t read_bytes(void* into, size_t count) {
-  BodyInput& in = g_body_input;
+  BodyInput& in = g_reader.body;
   auto* out = static_cast<uint8_t*>(into);
   size_t done = 0;
   while (done < count) {

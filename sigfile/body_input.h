@@ -1,39 +1,30 @@
-// The tree decoder's reads from the reader's current file: single bytes,
-// big-endian words and the packed number forms of the body.
+// The tree decoder's reads from the reader's input: single bytes, big-endian
+// words and the packed number forms of the body.
 //
-// The bytes pass through one buffer, so that taking a byte costs a compare and
-// an increment rather than a call into the C library. While decoding runs, the
-// file's position is therefore ahead of the decoder; body_input_end() moves it
-// back to the first byte not taken, which is the position the reader's messages
-// report.
+// The bytes come through the window g_reader.body (reader_state.h). While
+// decoding runs, the input's position is therefore ahead of the decoder;
+// body_input_end() moves it back to the first byte not taken, which is the
+// position the reader's messages report.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
-constexpr size_t kBodyInputBufferSize = 16384;
+#include "sigfile/reader_state.h"
 
-struct BodyInput {
-  const uint8_t* next = nullptr;   // next byte not yet taken
-  const uint8_t* limit = nullptr;  // one past the last buffered byte
-  uint8_t buffer[kBodyInputBufferSize];
-};
-
-extern BodyInput g_body_input;
-
-// Starts taking bytes at the current file's position, with an empty buffer.
+// Starts taking bytes at the input's position, with an empty window.
 void body_input_begin();
-// Puts the current file's position on the first byte not taken.
+// Puts the input's position on the first byte not taken.
 void body_input_end();
 
-// Refills the buffer and takes its first byte. When no byte can be read, sets
+// Refills the window and takes its first byte. When no byte can be read, sets
 // the reader's sticky end-of-data flag and yields 0: a node count of 0 then
 // leads into a leaf, whose first name stops on the flag.
 uint8_t read_byte_refill();
 
 // One byte; 0 and the end-of-data flag when there is none.
 inline uint8_t read_byte() {
-  BodyInput& in = g_body_input;
+  BodyInput& in = g_reader.body;
   return in.next < in.limit ? *in.next++ : read_byte_refill();
 }
 

@@ -16,7 +16,7 @@ const char kFormatError[] = "signature file format error (file pos=%lx)";
 const char kIoError[] = "file i/o error (disk full?) in signature file";
 const char kBadVersion[] = "unexpected signature file version";
 
-unsigned long current_position() { return static_cast<unsigned long>(sys_tell(g_reader.file)); }
+unsigned long current_position() { return static_cast<unsigned long>(g_reader.input->tell()); }
 
 uint16_t le16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 uint32_t le32(const unsigned char* p) { return le16(p) | static_cast<uint32_t>(le16(p + 2)) << 16; }
@@ -44,11 +44,13 @@ void decode_header_image(const unsigned char (&image)[SIG_HEADER_SIZE], SigHeade
 int reserve_modules(int32_t count) {
   if (count <= 0 || static_cast<uint64_t>(count) > std::numeric_limits<size_t>::max() / sizeof(SigModule))
     return SIG_NO_MEMORY;
-  long here = sys_tell(g_reader.file);
+  SigInput& input = *g_reader.input;
+  long here = input.tell();
   long body_bytes = 0;
-  if (here >= 0 && sys_seek(g_reader.file, 0, SYS_SEEK_END) == 0) {
-    body_bytes = sys_tell(g_reader.file) - here;
-    sys_seek(g_reader.file, here, SYS_SEEK_SET);
+  long end = here >= 0 ? input.seek(0, SYS_SEEK_END) : -1;
+  if (end >= 0) {
+    body_bytes = end - here;
+    input.seek(here, SYS_SEEK_SET);
   }
   constexpr long kMinModuleBytes = 3;
   size_t slots = static_cast<size_t>(count);
@@ -63,11 +65,11 @@ int reserve_modules(int32_t count) {
 
 }  // namespace
 
-void fix_old_header(SigHeader* header, SysFile* file) {
+void fix_old_header(SigHeader* header, SigInput& input) {
   if (header->version == 4) {
-    sys_seek(file, -static_cast<long>(SIG_HEADER_SIZE - kSigHeaderSizeV4), SYS_SEEK_CUR);
+    input.seek(-static_cast<long>(SIG_HEADER_SIZE - kSigHeaderSizeV4), SYS_SEEK_CUR);
   } else if (header->version == 5) {
-    sys_seek(file, -static_cast<long>(SIG_HEADER_SIZE - kSigHeaderSizeV5), SYS_SEEK_CUR);
+    input.seek(-static_cast<long>(SIG_HEADER_SIZE - kSigHeaderSizeV5), SYS_SEEK_CUR);
   } else {
     return;
   }
@@ -75,9 +77,8 @@ void fix_old_header(SigHeader* header, SysFile* file) {
   header->version = kSigVersion;
 }
 
-SigHeader* read_sig_header(const char* path) {
-  g_reader.file = sys_open_read(path);
-  if (g_reader.file == nullptr) return nullptr;
+SigHeader* read_sig_header(SigInput& input) {
+  g_reader.input = &input;
   g_reader.end_of_data = false;
 
   auto* header = static_cast<SigHeader*>(sys_calloc(1, sizeof(SigHeader)));
@@ -94,14 +95,14 @@ SigHeader* read_sig_header(const char* path) {
   }
 
   unsigned char image[SIG_HEADER_SIZE];
-  if (sys_read(g_reader.file, image, sizeof image) != sizeof image ||
+  if (input.read(image, sizeof image) != sizeof image ||
       std::memcmp(image, kSigMagic, kSigMagicSize) != 0) {
     sig_warning(kFormatError, current_position());
     free_signature(header);
     return nullptr;
   }
   decode_header_image(image, header);
-  fix_old_header(header, g_reader.file);
+  fix_old_header(header, input);
   if (header->version != kSigVersion) {
     sig_warning(kBadVersion);
     free_signature(header);
@@ -116,7 +117,7 @@ SigHeader* read_sig_header(const char* path) {
     return nullptr;
   }
   header->library_name[length] = '\0';
-  if (sys_read(g_reader.file, header->library_name, length) != length) {
+  if (input.read(header->library_name, length) != length) {
     sig_warning(kFormatError, current_position());
     free_signature(header);
     return nullptr;
@@ -124,10 +125,17 @@ SigHeader* read_sig_header(const char* path) {
   return header;
 }
 
-SigHeader* load_signature(const char* path) {
-  SigHeader* header = read_sig_header(path);
+SigHeader* load_signature_input(SigInput& input, UnpackTo unpack_to) {
+  SigHeader* header = read_sig_header(input);
   if (header != nullptr) {
-    int status = header->features & SIG_FEATURE_COMPRESSED ? unpack_body() : SIG_OK;
+    UnpackedBody unpacked;
+    int status = SIG_OK;
+    if (header->features & SIG_FEATURE_COMPRESSED) {
+      status = unpack_body(input, unpack_to, &unpacked);
+      // Positions of the tree, and of a fault of the unpacking, count in the
+      // unpacked bytes from here on.
+      if (unpacked.input() != nullptr) g_reader.input = unpacked.input();
+    }
     arena_reset(g_reader.tree_arena);
     arena_reset(g_reader.list_arena);
     g_reader.libfunc_array = nullptr;
@@ -144,11 +152,22 @@ SigHeader* load_signature(const char* path) {
       header = nullptr;
     }
   }
-  if (g_reader.file != nullptr) {
-    sys_close(g_reader.file);
-    g_reader.file = nullptr;
-  }
+  g_reader.input = nullptr;
   return header;
+}
+
+SigHeader* load_signature(const char* path) {
+  SysFile* file = sys_open_read(path);
+  if (file == nullptr) return nullptr;
+  SigInput input = SigInput::file(file);
+  SigHeader* header = load_signature_input(input, UnpackTo::kTemporaryFile);
+  sys_close(file);
+  return header;
+}
+
+SigHeader* load_signature_bytes(const void* data, size_t size) {
+  SigInput input = SigInput::bytes(data, size);
+  return load_signature_input(input, UnpackTo::kMemory);
 }
 
 void free_signature(SigHeader* header) {

@@ -7,18 +7,34 @@
 #include <cstring>
 
 #include "sigfile/sig_arena.h"
+#include "sigfile/sig_input.h"
 #include "sigfile/sig_tree.h"
-#include "base/sys_layer.h"
+
+constexpr size_t kBodyInputBufferSize = 16384;
+
+// The tree decoder's window on the input. Bytes pass through one buffer, so
+// that taking a byte costs a compare and an increment rather than a call; an
+// input that is a byte span is read where it lies instead of through the
+// buffer. While decoding runs, the input's position is therefore ahead of the
+// decoder (see body_input.h).
+struct BodyInput {
+  const uint8_t* next = nullptr;   // next byte not yet taken
+  const uint8_t* limit = nullptr;  // one past the last byte at hand
+  uint8_t buffer[kBodyInputBufferSize];
+};
 
 struct ReaderState {
-  SysFile* file = nullptr;   // the signature file, or the temporary file of an unpacked body
-  bool end_of_data = false;  // sticky: set when a read found no more data
-  SigArena tree_arena;       // module array, children, patterns, names
-  SigArena list_arena;       // libfunc arrays only
+  SigInput* input = nullptr;  // the signature file's bytes, or those of its unpacked body; null between loads
+  bool end_of_data = false;   // sticky: set when a read found no more data
+  SigArena tree_arena;        // module array, children, patterns, names
+  SigArena list_arena;        // libfunc arrays only
   Libfunc* libfunc_array = nullptr;  // add_libfunc's current array
   int32_t libfunc_count = 0;         // and its record count
   SigModule* module_cursor = nullptr;  // next free slot of the module array
   SigModule* module_end = nullptr;     // one past its last slot
+  // Last, so that its buffer leaves the fields above on the same cache lines
+  // as the window's two pointers.
+  BodyInput body;  // the tree decoder's window on `input`
 };
 
 extern ReaderState g_reader;

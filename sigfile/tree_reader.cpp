@@ -219,7 +219,7 @@ int read_libfunc_name(Libfunc* libfunc, uint8_t* end_flag) {
   // tree arena. Anything else takes the byte-by-byte way below, from the same
   // state.
   if (!g_reader.end_of_data) {
-    const BodyInput& in = g_body_input;
+    const BodyInput& in = g_reader.body;
     const uint8_t* start = byte_pending ? in.next - 1 : in.next;
     std::ptrdiff_t window = std::min<std::ptrdiff_t>(in.limit - start, kSigNameBufferSize);
     const uint8_t* end = find_name_end(start, start + window);
@@ -229,7 +229,7 @@ int read_libfunc_name(Libfunc* libfunc, uint8_t* end_flag) {
       if (name == nullptr) return SIG_NO_MEMORY;
       std::memcpy(name, start, length);
       name[length] = '\0';
-      g_body_input.next = end + 1;
+      g_reader.body.next = end + 1;
       *end_flag = *end;
       libfunc->name = name;
       return SIG_OK;

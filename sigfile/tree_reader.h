@@ -1,4 +1,4 @@
-// Decoding of the module tree from the reader's current file into records in
+// Decoding of the module tree from the reader's input into records in
 // the reader's arenas. The body grammar is in sig_format.h.
 #pragma once
 
@@ -13,12 +13,12 @@
 // on this bound (the tree dump recurses along it).
 constexpr unsigned kSigMaxTreeDepth = 1024;
 
-// Decodes the body's Node into `node`, taking bytes from the reader's current
-// file at its position. Modules go to g_reader's module array at its cursor; a
+// Decodes the body's Node into `node`, taking bytes from the reader's input
+// at its position. Modules go to g_reader's module array at its cursor; a
 // module beyond the array's end, a leaf of more than 65535 modules, nesting
 // deeper than kSigMaxTreeDepth and the end of the data all fail with the format
 // status. Returns SIG_OK, SIG_NO_MEMORY or SIG_FORMAT and stops at the first
-// fault; the file is then positioned right behind the last byte decoded. What
+// fault; the input is then positioned right behind the last byte decoded. What
 // was decoded stays in the arenas for free_signature. Never recurses.
 int read_node(SigNode* node);
 

@@ -2,6 +2,9 @@
 
 #include <zlib.h>
 
+#include <cstdint>
+#include <cstring>
+
 #include "sigfile/reader_state.h"
 
 namespace {
@@ -11,6 +14,8 @@ voidpf zlib_alloc(voidpf, uInt items, uInt size) { return sys_calloc(items, size
 void zlib_free(voidpf, voidpf pointer) { sys_free(pointer); }
 
 constexpr size_t kInflateOutputPiece = 32768;
+// The memory that first receives a body unpacked into memory; it doubles as needed.
+constexpr size_t kFirstMemory = 65536;
 
 // The reader status for each result of inflate_body.
 struct ResultStatus {
@@ -31,17 +36,14 @@ SigStatus status_of(InflateResult result) {
   return SIG_FORMAT;
 }
 
-struct Files {
-  SysFile* input;
-  SysFile* output;
+// What the unpacking reads from and writes to.
+struct Ends {
+  SigInput* input;
+  UnpackedBody* out;
 };
 
 long read_piece(void* context, unsigned char* buffer, size_t size) {
-  return static_cast<long>(sys_read(static_cast<Files*>(context)->input, buffer, size));
-}
-
-size_t write_piece(void* context, const unsigned char* buffer, size_t count) {
-  return sys_write(static_cast<Files*>(context)->output, buffer, count);
+  return static_cast<long>(static_cast<Ends*>(context)->input->read(buffer, size));
 }
 
 }  // namespace
@@ -93,14 +95,52 @@ InflateResult inflate_body(InflateInput input, InflateOutput output, void* conte
   return result;
 }
 
-int unpack_body() {
-  Files files{g_reader.file, sys_tmpfile()};
-  if (files.output == nullptr) return SIG_IO;
-  SigStatus status = status_of(inflate_body(read_piece, write_piece, &files));
-  sys_close(files.input);
-  g_reader.file = files.output;
-  // Rewinding writes out what is still buffered; a failure there is the same
-  // short write as one during the unpacking.
-  if (sys_seek(g_reader.file, 0, SYS_SEEK_SET) != 0 && status == SIG_OK) status = SIG_IO;
+UnpackedBody::~UnpackedBody() {
+  if (file_ != nullptr) sys_close(file_);
+  sys_free(bytes_);
+}
+
+size_t UnpackedBody::write_file(void* context, const unsigned char* buffer, size_t count) {
+  return sys_write(static_cast<Ends*>(context)->out->file_, buffer, count);
+}
+
+// Appends to the memory, doubling it as needed; a failed growth takes nothing.
+size_t UnpackedBody::write_memory(void* context, const unsigned char* buffer, size_t count) {
+  UnpackedBody& self = *static_cast<Ends*>(context)->out;
+  if (count > self.capacity_ - self.size_) {
+    size_t wanted = self.capacity_ != 0 ? self.capacity_ : kFirstMemory;
+    while (wanted - self.size_ < count && wanted <= SIZE_MAX / 2) wanted *= 2;
+    auto* grown = wanted - self.size_ < count ? nullptr : static_cast<unsigned char*>(sys_alloc(wanted));
+    if (grown == nullptr) {
+      self.out_of_memory_ = true;
+      return 0;
+    }
+    if (self.size_ != 0) std::memcpy(grown, self.bytes_, self.size_);
+    sys_free(self.bytes_);
+    self.bytes_ = grown;
+    self.capacity_ = wanted;
+  }
+  std::memcpy(self.bytes_ + self.size_, buffer, count);
+  self.size_ += count;
+  return count;
+}
+
+int unpack_body(SigInput& body, UnpackTo to, UnpackedBody* out) {
+  Ends ends{&body, out};
+  SigStatus status;
+  if (to == UnpackTo::kTemporaryFile) {
+    out->file_ = sys_tmpfile();
+    if (out->file_ == nullptr) return SIG_IO;
+    status = status_of(inflate_body(read_piece, UnpackedBody::write_file, &ends));
+    out->input_ = SigInput::file(out->file_);
+    // Rewinding writes out what is still buffered; a failure there is the same
+    // short write as one during the unpacking.
+    if (sys_seek(out->file_, 0, SYS_SEEK_SET) != 0 && status == SIG_OK) status = SIG_IO;
+  } else {
+    status = status_of(inflate_body(read_piece, UnpackedBody::write_memory, &ends));
+    if (out->out_of_memory_) status = SIG_NO_MEMORY;
+    out->input_ = SigInput::bytes(out->bytes_, out->size_);
+  }
+  out->ready_ = true;
   return status;
 }

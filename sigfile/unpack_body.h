@@ -1,9 +1,11 @@
 // Unpacking of a compressed body: the raw DEFLATE stream behind the library
-// name is inflated into an anonymous temporary file, which then stands in for
-// the signature file.
+// name is inflated into an anonymous temporary file, or into memory, whose
+// bytes then stand in for the signature file's.
 #pragma once
 
 #include <cstddef>
+
+#include "sigfile/sig_input.h"
 
 // Results of inflate_body.
 enum InflateResult : int {
@@ -29,11 +31,42 @@ constexpr size_t kInflateInputPiece = 1024;
 // output buffer and the decoder's window, whatever the unpacked size.
 InflateResult inflate_body(InflateInput input, InflateOutput output, void* context);
 
-// Inflates the body of the reader's current file, from its position, into a
-// new temporary file (sys_tmpfile). Unless that file cannot be created (status
-// SIG_IO, the signature file stays current), the signature file is then closed
-// and the temporary file, rewound, becomes the reader's current file, whatever
-// the result. Returns SIG_OK; SIG_NO_MEMORY when the decoder lacks memory;
-// SIG_IO when the stream is cut short or the temporary file cannot take the
-// output; SIG_FORMAT for an invalid stream.
-int unpack_body();
+// Where a compressed body is unpacked to.
+enum class UnpackTo {
+  kTemporaryFile,  // an anonymous temporary file (sys_tmpfile): memory stays bounded
+  kMemory,         // memory of the system layer, as large as the unpacked body
+};
+
+// The unpacked bytes of a compressed body, owned until it goes.
+class UnpackedBody {
+ public:
+  UnpackedBody() = default;
+  UnpackedBody(const UnpackedBody&) = delete;
+  UnpackedBody& operator=(const UnpackedBody&) = delete;
+  ~UnpackedBody();
+
+  // The unpacked bytes from their start; null until unpack_body has made a
+  // place for them.
+  SigInput* input() { return ready_ ? &input_ : nullptr; }
+
+ private:
+  friend int unpack_body(SigInput& body, UnpackTo to, UnpackedBody* out);
+  static size_t write_file(void* context, const unsigned char* buffer, size_t count);
+  static size_t write_memory(void* context, const unsigned char* buffer, size_t count);
+
+  bool ready_ = false;
+  SigInput input_ = SigInput::bytes(nullptr, 0);
+  SysFile* file_ = nullptr;        // kTemporaryFile
+  unsigned char* bytes_ = nullptr;  // kMemory, from sys_alloc
+  size_t size_ = 0;
+  size_t capacity_ = 0;
+  bool out_of_memory_ = false;
+};
+
+// Inflates the body from the position of `body` into `out`. Unless the
+// temporary file cannot be created (status SIG_IO, out->input() stays null),
+// out->input() then reads the unpacked bytes from their start, whatever the
+// result. Returns SIG_OK; SIG_NO_MEMORY when the decoder, or the memory that
+// receives the bytes, lacks memory; SIG_IO when the stream is cut short or the
+// temporary file cannot take the output; SIG_FORMAT for an invalid stream.
+int unpack_body(SigInput& body, UnpackTo to, UnpackedBody* out);

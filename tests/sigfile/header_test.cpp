@@ -18,7 +18,8 @@ using zav::test::TempDir;
 
 class HeaderTest : public ::testing::Test {
  protected:
-  SigHeader* load(const std::string& bytes) { return load_signature(dir.write("t.sig", bytes).c_str()); }
+  SigHeader* load(const std::string& bytes) { return load_signature_bytes(bytes.data(), bytes.size()); }
+  SigHeader* load_file(const std::string& bytes) { return load_signature(dir.write("t.sig", bytes).c_str()); }
   TempDir dir;
   CapturedMessages messages;
 };
@@ -86,12 +87,14 @@ TEST_F(HeaderTest, EmptyLibraryName) {
 
 TEST_F(HeaderTest, EveryBadHeaderIsRejectedWithItsMessage) {
   for (const zav::test::DamagedHeader& c : zav::test::damaged_headers()) {
-    SCOPED_TRACE(c.defect);
-    CapturedMessages one_case;
-    EXPECT_EQ(load(c.bytes), nullptr);
-    ASSERT_EQ(one_case.all().size(), 1u);
-    EXPECT_EQ(one_case.all()[0], "2: " + c.message);
-    EXPECT_EQ(g_reader.file, nullptr) << "the reader's file stays open";
+    for (bool from_file : {false, true}) {
+      SCOPED_TRACE(std::string(c.defect) + (from_file ? " from a file" : " from bytes"));
+      CapturedMessages one_case;
+      EXPECT_EQ(from_file ? load_file(c.bytes) : load(c.bytes), nullptr);
+      ASSERT_EQ(one_case.all().size(), 1u);
+      EXPECT_EQ(one_case.all()[0], "2: " + c.message);
+      EXPECT_EQ(g_reader.input, nullptr) << "the reader keeps its input";
+    }
   }
 }
 

@@ -1,6 +1,6 @@
 // Signature files for the reader's tests, made with the writer: a header
-// around any body, plain or compressed, loaded from a temporary file with the
-// reader's messages captured and the record released afterwards.
+// around any body, plain or compressed, loaded from memory (or through a file)
+// with the reader's messages captured and the record released afterwards.
 #pragma once
 
 #include <cstdio>
@@ -66,12 +66,22 @@ inline std::string dump_of(const SigNode& root) {
   return text;
 }
 
-// Loads `bytes` through a temporary file; releases the record when it goes.
+// How a fixture reaches the reader.
+enum class LoadFrom {
+  kBytes,  // load_signature_bytes: a compressed body is unpacked into memory
+  kFile,   // load_signature on a file: a compressed body goes through a temporary file
+};
+
+// Loads `bytes`; releases the record when it goes.
 class LoadedSignature {
  public:
-  explicit LoadedSignature(const std::string& bytes) {
-    TempDir dir;
-    header_ = load_signature(dir.write("fixture.sig", bytes).c_str());
+  explicit LoadedSignature(const std::string& bytes, LoadFrom from = LoadFrom::kBytes) {
+    if (from == LoadFrom::kBytes) {
+      header_ = load_signature_bytes(bytes.data(), bytes.size());
+    } else {
+      TempDir dir;
+      header_ = load_signature(dir.write("fixture.sig", bytes).c_str());
+    }
   }
   LoadedSignature(const LoadedSignature&) = delete;
   LoadedSignature& operator=(const LoadedSignature&) = delete;

@@ -131,29 +131,34 @@ const PrimitiveCase kPrimitiveCases[] = {
     {Primitive::kLong, bytes({0xC1, 0x02}), 0x01020000, 2, true},
 };
 
-TEST(BodyInput, PrimitivesReadTheirFormsAndLeaveTheFileBehindThem) {
+// Each primitive from a byte span (read where it lies) and from a file (read
+// through the buffer): the input is left right behind what was taken.
+TEST(BodyInput, PrimitivesReadTheirFormsAndLeaveTheInputBehindThem) {
   for (const PrimitiveCase& c : kPrimitiveCases) {
-    SCOPED_TRACE(::testing::PrintToString(c.input));
-    SysFile* file = std::tmpfile();
-    ASSERT_NE(file, nullptr);
-    std::fwrite(c.input.data(), 1, c.input.size(), file);
-    std::rewind(file);
-    g_reader.file = file;
-    g_reader.end_of_data = false;
-    body_input_begin();
-    uint32_t value = 0;
-    switch (c.primitive) {
-      case Primitive::kByte: value = read_byte(); break;
-      case Primitive::kWord: value = read_be16(); break;
-      case Primitive::kShort: value = read_packed15(); break;
-      case Primitive::kLong: value = read_packed32(); break;
+    for (bool from_file : {false, true}) {
+      SCOPED_TRACE(::testing::PrintToString(c.input) + (from_file ? " from a file" : " from bytes"));
+      SysFile* file = std::tmpfile();
+      ASSERT_NE(file, nullptr);
+      std::fwrite(c.input.data(), 1, c.input.size(), file);
+      std::rewind(file);
+      SigInput input = from_file ? SigInput::file(file) : SigInput::bytes(c.input.data(), c.input.size());
+      g_reader.input = &input;
+      g_reader.end_of_data = false;
+      body_input_begin();
+      uint32_t value = 0;
+      switch (c.primitive) {
+        case Primitive::kByte: value = read_byte(); break;
+        case Primitive::kWord: value = read_be16(); break;
+        case Primitive::kShort: value = read_packed15(); break;
+        case Primitive::kLong: value = read_packed32(); break;
+      }
+      body_input_end();
+      EXPECT_EQ(value, c.value);
+      EXPECT_EQ(input.tell(), c.consumed);
+      EXPECT_EQ(g_reader.end_of_data, c.ended);
+      std::fclose(file);
+      g_reader.input = nullptr;
     }
-    body_input_end();
-    EXPECT_EQ(value, c.value);
-    EXPECT_EQ(std::ftell(file), c.consumed);
-    EXPECT_EQ(g_reader.end_of_data, c.ended);
-    std::fclose(file);
-    g_reader.file = nullptr;
   }
 }
 
@@ -412,7 +417,7 @@ TEST(TreeReader, FaultsGiveTheFormatMessageWhereReadingStopped) {
     LoadedSignature sig(sig_file(c.body, c.module_count));
     EXPECT_EQ(sig.header(), nullptr);
     EXPECT_EQ(sig.messages(), std::vector<std::string>{format_error_at(kBodyStart + c.position)});
-    EXPECT_EQ(g_reader.file, nullptr);
+    EXPECT_EQ(g_reader.input, nullptr);
   }
 }
 
@@ -439,7 +444,7 @@ TEST(TreeReader, EveryTruncationFailsCleanly) {
       bool in_stream = compressed && static_cast<long>(cut) >= kBodyStart;
       std::string expected = in_stream ? kIoError : format_error_at(static_cast<long>(cut));
       EXPECT_EQ(sig.messages(), std::vector<std::string>{expected});
-      EXPECT_EQ(g_reader.file, nullptr);
+      EXPECT_EQ(g_reader.input, nullptr);
     }
   }
 }
@@ -467,11 +472,8 @@ TEST(TreeReader, ClaimedChildrenReserveMemoryOnlyAsTheyAreRead) {
     w.packed15(0);       // and its mask
   }
   std::string body = w.bytes();
-  SysFile* file = std::tmpfile();
-  ASSERT_NE(file, nullptr);
-  std::fwrite(body.data(), 1, body.size(), file);
-  std::rewind(file);
-  g_reader.file = file;
+  SigInput input = SigInput::bytes(body.data(), body.size());
+  g_reader.input = &input;
   g_reader.end_of_data = false;
   arena_reset(g_reader.tree_arena);
   SigNode root{};
@@ -479,8 +481,7 @@ TEST(TreeReader, ClaimedChildrenReserveMemoryOnlyAsTheyAreRead) {
   EXPECT_LT(chain_bytes(g_reader.tree_arena.chain), size_t{2} << 20);
   free_chain(g_reader.tree_arena.chain);
   arena_reset(g_reader.tree_arena);
-  std::fclose(file);
-  g_reader.file = nullptr;
+  g_reader.input = nullptr;
 }
 
 // A node whose children outgrow the first reservation several times keeps all

@@ -20,6 +20,7 @@ using zav::test::dump_of;
 using zav::test::format_error_at;
 using zav::test::kIoError;
 using zav::test::LoadedSignature;
+using zav::test::LoadFrom;
 using zav::test::sig_file;
 using zav::test::sig_file_with_stream;
 
@@ -197,30 +198,36 @@ TEST(UnpackBody, CompressedFilesLoadLikePlainOnes) {
       {"GarbageAfterTheFinalBlock", best + "trailing bytes that are never read"},
   };
   for (const Variant& v : variants) {
-    SCOPED_TRACE(v.what);
-    LoadedSignature sig(v.file);
-    ASSERT_NE(sig.header(), nullptr) << ::testing::PrintToString(sig.messages());
-    EXPECT_TRUE(sig.messages().empty());
-    EXPECT_EQ(sig.header()->features, SIG_FEATURE_COMPRESSED);
-    EXPECT_EQ(dump_of(sig.root()), expected);
+    for (LoadFrom from : {LoadFrom::kBytes, LoadFrom::kFile}) {
+      SCOPED_TRACE(std::string(v.what) + (from == LoadFrom::kFile ? " from a file" : " from bytes"));
+      LoadedSignature sig(v.file, from);
+      ASSERT_NE(sig.header(), nullptr) << ::testing::PrintToString(sig.messages());
+      EXPECT_TRUE(sig.messages().empty());
+      EXPECT_EQ(sig.header()->features, SIG_FEATURE_COMPRESSED);
+      EXPECT_EQ(dump_of(sig.root()), expected);
+    }
   }
 }
 
 TEST(UnpackBody, StreamFaultsGiveTheirMessages) {
   for (const StreamCase& c : stream_cases()) {
-    SCOPED_TRACE(c.defect);
-    LoadedSignature sig(sig_file_with_stream(c.stream, 1));
-    EXPECT_EQ(sig.header(), nullptr);
-    EXPECT_EQ(sig.messages(), std::vector<std::string>{c.message});
-    EXPECT_EQ(g_reader.file, nullptr);
+    for (LoadFrom from : {LoadFrom::kBytes, LoadFrom::kFile}) {
+      SCOPED_TRACE(std::string(c.defect) + (from == LoadFrom::kFile ? " from a file" : " from bytes"));
+      LoadedSignature sig(sig_file_with_stream(c.stream, 1), from);
+      EXPECT_EQ(sig.header(), nullptr);
+      EXPECT_EQ(sig.messages(), std::vector<std::string>{c.message});
+      EXPECT_EQ(g_reader.input, nullptr);
+    }
   }
 }
 
 TEST(UnpackBody, TreeFaultPositionsCountFromTheStartOfTheUnpackedData) {
   // A pattern of length 33 right after the root's count.
-  LoadedSignature sig(sig_file(std::string("\x01\x21\x00", 3), 1, true));
-  EXPECT_EQ(sig.header(), nullptr);
-  EXPECT_EQ(sig.messages(), std::vector<std::string>{format_error_at(2)});
+  for (LoadFrom from : {LoadFrom::kBytes, LoadFrom::kFile}) {
+    LoadedSignature sig(sig_file(std::string("\x01\x21\x00", 3), 1, true), from);
+    EXPECT_EQ(sig.header(), nullptr);
+    EXPECT_EQ(sig.messages(), std::vector<std::string>{format_error_at(2)});
+  }
 }
 
 }  // namespace
