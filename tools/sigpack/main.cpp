@@ -17,6 +17,10 @@ int fail(const std::string& where, const std::string& message) {
   return 1;
 }
 
+void warn(const std::string& where, const std::string& message) {
+  std::fprintf(stderr, "sigpack: %s: warning: %s\n", where.c_str(), message.c_str());
+}
+
 std::string at_line(const char* path, size_t line) { return std::string(path) + ":" + std::to_string(line); }
 
 bool read_whole(const char* path, std::string* text) {
@@ -78,10 +82,16 @@ int main(int argc, char** argv) {
     return fail(at_line(report_path, text_error.line), text_error.message);
   if (!parse_tree_dump(tree_text, &tree, &text_error))
     return fail(at_line(tree_path, text_error.line), text_error.message);
+  // The reader takes a tree of fewer modules than its header counts (never of
+  // more), so a count above the tree's is kept as the report says it.
   size_t modules = tree.module_count();
-  if (header.module_count != modules)
-    return fail(at_line(report_path, 1), "the report counts " + std::to_string(static_cast<int32_t>(header.module_count)) +
-                                             " modules, the tree holds " + std::to_string(modules));
+  auto counted = static_cast<int32_t>(header.module_count);
+  std::string count_text = "the report counts " + std::to_string(counted) + " modules, the tree holds " +
+                           std::to_string(modules);
+  if (counted < 0 || static_cast<size_t>(counted) < modules)
+    return fail(at_line(report_path, 1), count_text);
+  if (static_cast<size_t>(counted) != modules)
+    warn(at_line(report_path, 1), count_text + "; the file keeps the report's count");
 
   std::string bytes;
   DraftError error;

@@ -61,11 +61,9 @@ bool parse_flags(LineCursor& c, uint8_t* flags) {
   return *flags != 0;
 }
 
-bool has_control_byte(std::string_view name) {
-  for (unsigned char ch : name)
-    if (ch < kSigFlagLimit) return true;
-  return false;
-}
+// The dump writes a referenced name byte for byte, so it carries any byte
+// but the two that end its line.
+bool has_line_end(std::string_view name) { return name.find_first_of("\r\n") != std::string_view::npos; }
 
 const char kModuleSyntax[] =
     "expected a name as [(flags)][-]OFFS:name, a tail as (OFFS: BB) or a reference as (REF [-]OFFS: name)";
@@ -90,7 +88,7 @@ bool parse_module(LineCursor& c, size_t expected_index, size_t line, DraftModule
       if (!parse_offset(c, &m->reference_offset) || !c.literal(": ") || c.rest().empty() || c.rest().back() != ')')
         return fail(error, line, "expected a reference as (REF [-]OFFS: name) " + at_text(item));
       std::string_view name = c.rest().substr(0, c.rest().size() - 1);
-      if (has_control_byte(name)) return fail(error, line, "the referenced name holds a control byte");
+      if (has_line_end(name)) return fail(error, line, "the referenced name holds a line end");
       m->has_reference = true;
       m->reference_name = std::string(name);
       break;

@@ -72,7 +72,7 @@ struct Refusal {
 
 std::vector<Refusal> refusals() {
   std::string report(kReport);
-  std::string two_modules = "Signature     : Test, 2 modules" + report.substr(report.find('\n'));
+  std::string no_modules = "Signature     : Test, 0 modules" + report.substr(report.find('\n'));
   return {
       {"DepthJump", kReport, "55:\n    0. 00 0000 0000 0000:f\n", {}, "t:2",
        "the indentation jumps deeper than one level below the line before"},
@@ -80,7 +80,7 @@ std::vector<Refusal> refusals() {
        "the pattern is longer than 32 bytes"},
       {"NameWithAControlByte", kReport, "0. 00 0000 0000 0000:a\x01\n", {}, "t:1",
        "the name 'a\x01' holds a control byte"},
-      {"CountDiffersFromTheTree", two_modules, kTree, {}, "r:1", "the report counts 2 modules, the tree holds 1"},
+      {"CountBelowTheTree", no_modules, kTree, {}, "r:1", "the report counts 0 modules, the tree holds 1"},
       {"ReportLineMisprinted", report.substr(0, report.size() - 4) + "NE\n", kTree, {}, "r:6",
        "dravik would print this line as 'File types    : 00000800 PE'"},
       {"Version4WithAnAlternateCtypeCrc",
@@ -129,7 +129,25 @@ TEST_F(SigpackTest, TheBundledSampleComesBack) {
 }
 
 // dravik x.sig t.txt > r.txt; sigpack r.txt t.txt y.sig; dravik y.sig gives
-// the same report and tree file.
+// the same report and tree file. Returns what sigpack wrote on standard error.
+std::string repack_and_compare(const ProgramUnderTest& dravik, const ProgramUnderTest& sigpack, TempDir& dir,
+                               const std::string& bytes, uint8_t version) {
+  std::string x = dir.write("x.sig", bytes), y = dir.file("y.sig");
+  std::string t = dir.file("t.txt"), t2 = dir.file("t2.txt");
+  RunResult first = dravik.run({x, t});
+  EXPECT_EQ(first.exit_code, 0) << first.err;
+  std::string r = dir.write("r.txt", first.out);
+  RunResult pack = sigpack.run({r, t, y, "--version", std::to_string(version)});
+  EXPECT_EQ(pack.exit_code, 0) << pack.err;
+  if (pack.exit_code != 0) return pack.err;
+  EXPECT_EQ(static_cast<uint8_t>(read_file(y).at(6)), version);
+  RunResult second = dravik.run({y, t2});
+  EXPECT_EQ(second.exit_code, 0) << second.err;
+  EXPECT_EQ(second.out, first.out);
+  EXPECT_EQ(read_file(t2), read_file(t));
+  return pack.err;
+}
+
 TEST_F(SigpackTest, DumpsOfRepackedFilesAreTheSame) {
   uint32_t seed = 30;
   for (uint8_t version : {4, 5, 6}) {
@@ -141,20 +159,68 @@ TEST_F(SigpackTest, DumpsOfRepackedFilesAreTheSame) {
       std::string bytes;
       DraftError error;
       ASSERT_TRUE(write_signature(header, random_tree(seed, 200), WriteOptions{}, &bytes, &error)) << error.message;
-      std::string x = dir.write("x.sig", bytes), y = dir.file("y.sig");
-      std::string t = dir.file("t.txt"), t2 = dir.file("t2.txt");
-      RunResult first = dravik.run({x, t});
-      ASSERT_EQ(first.exit_code, 0) << first.err;
-      std::string r = dir.write("r.txt", first.out);
-      RunResult pack = sigpack.run({r, t, y, "--version", std::to_string(version)});
-      ASSERT_EQ(pack.exit_code, 0) << pack.err;
-      EXPECT_EQ(pack.err, "");
-      EXPECT_EQ(static_cast<uint8_t>(read_file(y).at(6)), version);
-      RunResult second = dravik.run({y, t2});
-      ASSERT_EQ(second.exit_code, 0) << second.err;
-      EXPECT_EQ(second.out, first.out);
-      EXPECT_EQ(read_file(t2), read_file(t));
+      EXPECT_EQ(repack_and_compare(dravik, sigpack, dir, bytes, version), "");
     }
+  }
+}
+
+// One module below an empty pattern, referring to `reference`.
+DraftTree one_module_tree(const std::string& reference) {
+  DraftTree tree;
+  tree.nodes.resize(2);
+  DraftChild child;
+  child.pattern = {PatternByte{1, 0x55}, PatternByte{1, 0x8B}};
+  child.node = 1;
+  tree.nodes[0].children.push_back(child);
+  DraftModule module;
+  module.length = 0x40;
+  module.libfuncs.push_back(DraftLibfunc{"_f", 0, 0});
+  module.has_reference = true;
+  module.reference_offset = -3;
+  module.reference_name = reference;
+  tree.nodes[1].modules.push_back(module);
+  return tree;
+}
+
+// Files that dravik loads and whose dumps once did not pack back.
+TEST_F(SigpackTest, EveryFileDravikLoadsPacksBackToTheSameDump) {
+  // A referenced name with every byte the dump carries: all but NUL (which
+  // ends it), CR and LF (which end the line).
+  std::string every_byte;
+  for (int byte = 1; byte < 256; ++byte)
+    if (byte != '\r' && byte != '\n' && every_byte.size() < 200) every_byte += static_cast<char>(byte);
+  DraftHeader header;
+  header.library_name = "Test";
+  header.module_count = 1;
+  std::string bytes;
+  DraftError error;
+  ASSERT_TRUE(write_signature(header, one_module_tree(every_byte), WriteOptions{}, &bytes, &error)) << error.message;
+  EXPECT_EQ(repack_and_compare(dravik, sigpack, dir, bytes, 6), "");
+
+  // A header that counts more modules than the tree holds keeps its count.
+  header.module_count = 5;
+  bytes.clear();
+  ASSERT_TRUE(write_signature(header, one_module_tree("_r"), WriteOptions{}, &bytes, &error)) << error.message;
+  std::string r = dir.file("r.txt");
+  EXPECT_EQ(repack_and_compare(dravik, sigpack, dir, bytes, 6),
+            sigpack.text("sigpack: " + r + ":1: warning: the report counts 5 modules, the tree holds 1; "
+                         "the file keeps the report's count\n"));
+
+  // Version 4 has no alternate ctype CRC field: with an empty library name the
+  // reader shows the first two body bytes, plain or compressed, as that CRC.
+  for (bool compressed : {false, true}) {
+    SCOPED_TRACE(compressed ? "version 4 compressed" : "version 4 plain");
+    DraftHeader v4;
+    v4.module_count = 1;
+    v4.features = compressed ? SIG_FEATURE_COMPRESSED : 0;
+    std::string plain;
+    ASSERT_TRUE(write_signature(v4, one_module_tree("_r"), WriteOptions{4}, &plain, &error)) << error.message;
+    v4.features |= SIG_FEATURE_ALT_CTYPE;
+    v4.alt_ctype_crc = static_cast<uint16_t>(static_cast<uint8_t>(plain.at(SIG_OFF_ALT_CTYPE_CRC)) |
+                                             static_cast<uint8_t>(plain.at(SIG_OFF_ALT_CTYPE_CRC + 1)) << 8);
+    bytes.clear();
+    ASSERT_TRUE(write_signature(v4, one_module_tree("_r"), WriteOptions{4}, &bytes, &error)) << error.message;
+    EXPECT_EQ(repack_and_compare(dravik, sigpack, dir, bytes, 4), "");
   }
 }
 

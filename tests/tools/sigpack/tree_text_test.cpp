@@ -15,7 +15,7 @@ TEST(TreeText, ModuleLineFieldsGoIntoTheDraft) {
   DraftTree tree;
   TextError error;
   ASSERT_TRUE(parse_tree_dump("558B..83:\r\n"
-                              "  0. 1E 1234 0040 (l)0000:_a 0010:_b (0021: C3) (REF -0005: _c d)\r\n"
+                              "  0. 1E 1234 0040 (l)0000:_a 0010:_b (0021: C3) (REF -0005: _c d\t\x01\xFF)\r\n"
                               "  1. 00 0000 7FFF (d?)-FFFF8000:(x) -0020: 7FFF:a:b (REF 0000: )\r\n",
                               &tree, &error))
       << error.line << ": " << error.message;
@@ -42,7 +42,7 @@ TEST(TreeText, ModuleLineFieldsGoIntoTheDraft) {
   EXPECT_EQ(a.tail_byte, 0xC3);
   EXPECT_TRUE(a.has_reference);
   EXPECT_EQ(a.reference_offset, -5);
-  EXPECT_EQ(a.reference_name, "_c d");
+  EXPECT_EQ(a.reference_name, "_c d\t\x01\xFF");
   const DraftModule& b = modules[1];
   ASSERT_EQ(b.libfuncs.size(), 3u);
   EXPECT_EQ(b.libfuncs[0].flags, SIG_LF_D | SIG_LF_Q);
@@ -108,8 +108,8 @@ const BadText kBadTexts[] = {
     {"TailOffsetAbove7FFF", std::string(kModule) + "0000:f (FFFF: 90)\n", 1, "the tail offset is above"},
     {"ReferenceWithoutParenthesis", std::string(kModule) + "0000:f (REF 0001: r\n", 1, "expected a reference"},
     {"ReferenceOffset8000", std::string(kModule) + "0000:f (REF -FFFF8000: r)\n", 1, "the reference offset is"},
-    {"ReferenceWithAControlByte", std::string(kModule) + "0000:f (REF 0001: a\x01)\n", 1,
-     "the referenced name holds a control byte"},
+    {"ReferenceWithACarriageReturn", std::string(kModule) + "0000:f (REF 0001: a\rb)\n", 1,
+     "the referenced name holds a line end"},
     {"ReferenceNameOf255", std::string(kModule) + "0000:f (REF -0001: " + std::string(255, 'r') + ")\n", 1,
      "the referenced name is longer"},
 };
