@@ -6,17 +6,6 @@
 
 namespace {
 
-// Flag letters of a libfunc, in the order they print.
-struct FlagLetter {
-  uint8_t bit;
-  char letter;
-};
-constexpr FlagLetter kFlagLetters[] = {
-    {SIG_LF_D, 'd'},
-    {SIG_LF_L, 'l'},
-    {SIG_LF_Q, '?'},
-    {SIG_LF_X, '!'},
-};
 constexpr unsigned kFlagCombinations = 16;
 
 // The text of every pattern position: two hexadecimal digits for a fixed byte
@@ -36,11 +25,12 @@ constexpr DumpTexts make_dump_texts() {
     t.position[value][0] = kUpperHexDigits[value >> 4];
     t.position[value][1] = kUpperHexDigits[value & 0xF];
   }
-  t.position[256][0] = t.position[256][1] = '.';
+  t.position[256][0] = kTreeVariablePair[0];
+  t.position[256][1] = kTreeVariablePair[1];
   for (unsigned flags = 1; flags < kFlagCombinations; ++flags) {
     uint8_t n = 0;
     t.flags[flags][n++] = '(';
-    for (const FlagLetter& flag : kFlagLetters)
+    for (const TreeFlagLetter& flag : kTreeFlagLetters)
       if (flags & flag.bit) t.flags[flags][n++] = flag.letter;
     t.flags[flags][n++] = ')';
     t.flags_length[flags] = n;
@@ -55,7 +45,6 @@ constexpr size_t kModuleHeadMax = sizeof "4294967295. FF FFFF FFFF" - 1;
 constexpr size_t kLibfuncHeadMax = sizeof " (dl?!)--FFFF8000:" - 1;
 constexpr size_t kTailMax = sizeof " (FFFF: FF)" - 1;
 constexpr size_t kReferenceHeadMax = sizeof " (REF -FFFF8000: " - 1;
-constexpr size_t kLineEndSize = sizeof kTreeLineEnd - 1;
 // Pattern positions written per reserve: two characters each.
 constexpr unsigned kPatternPiece = TextOut::kRoomMax / 2;
 
@@ -73,10 +62,10 @@ char* put_offset(char* at, int16_t offset) {
 // as the line end, like every other.
 void print_referenced_name(TextOut& out, const char* name) {
   for (size_t left = std::strlen(name); left != 0;) {
-    size_t piece = left < TextOut::kRoomMax / kLineEndSize ? left : TextOut::kRoomMax / kLineEndSize;
-    char* at = out.reserve(piece * kLineEndSize);
+    size_t piece = left < TextOut::kRoomMax / kTreeLineEndSize ? left : TextOut::kRoomMax / kTreeLineEndSize;
+    char* at = out.reserve(piece * kTreeLineEndSize);
     for (size_t i = 0; i < piece; ++i) {
-      if (name[i] == '\n') at = put_bytes(at, kTreeLineEnd, kLineEndSize);
+      if (name[i] == '\n') at = put_bytes(at, kTreeLineEnd, kTreeLineEndSize);
       else *at++ = name[i];
     }
     out.commit(at);
@@ -88,7 +77,7 @@ void print_referenced_name(TextOut& out, const char* name) {
 void print_module(TextOut& out, const SigModule& module, uint32_t index) {
   char* at = out.reserve(kModuleHeadMax);
   at = put_decimal(at, index);
-  at = put_bytes(at, ". ", 2);
+  at = put_bytes(at, kTreeIndexEnd, sizeof kTreeIndexEnd - 1);
   at = put_hex2(at, module.crc_length);
   *at++ = ' ';
   at = put_hex4(at, module.crc_value);
@@ -98,14 +87,14 @@ void print_module(TextOut& out, const SigModule& module, uint32_t index) {
   print_libfuncs(out, module);
   at = out.reserve(kTailMax + kReferenceHeadMax);
   if (module.tail_offset != kSigNoTail) {
-    at = put_bytes(at, " (", 2);
+    at = put_bytes(at, kTreeTailOpen, sizeof kTreeTailOpen - 1);
     at = put_hex4(at, module.tail_offset);
     at = put_bytes(at, ": ", 2);
     at = put_hex2(at, module.tail_byte);
     *at++ = ')';
   }
   if (module.referenced_name != nullptr) {
-    at = put_bytes(at, " (REF ", 6);
+    at = put_bytes(at, kTreeReferenceOpen, sizeof kTreeReferenceOpen - 1);
     at = put_offset(at, module.reference_offset);
     at = put_bytes(at, ": ", 2);
     out.commit(at);
@@ -114,8 +103,8 @@ void print_module(TextOut& out, const SigModule& module, uint32_t index) {
     *at++ = ')';
   }
   out.commit(at);
-  at = out.reserve(kLineEndSize);
-  out.commit(put_bytes(at, kTreeLineEnd, kLineEndSize));
+  at = out.reserve(kTreeLineEndSize);
+  out.commit(put_bytes(at, kTreeLineEnd, kTreeLineEndSize));
 }
 
 }  // namespace
@@ -131,9 +120,9 @@ void print_pattern(TextOut& out, unsigned length, const PatternByte* pattern) {
     for (; k < end; ++k) at = put_bytes(at, kDumpTexts.position[pattern[k].fixed ? pattern[k].value : 256], 2);
     out.commit(at);
   }
-  char* at = out.reserve(1 + kLineEndSize);
-  *at++ = ':';
-  out.commit(put_bytes(at, kTreeLineEnd, kLineEndSize));
+  char* at = out.reserve(1 + kTreeLineEndSize);
+  *at++ = kTreePatternEnd;
+  out.commit(put_bytes(at, kTreeLineEnd, kTreeLineEndSize));
 }
 
 void print_libfuncs(TextOut& out, const SigModule& module) {
@@ -172,7 +161,7 @@ void dump_tree(TextOut& out, const SigNode& node, int width) {
   for (uint32_t i = 0; i < node.count; ++i) {
     print_indent(out, width);
     print_pattern(out, children[i].pattern_length, children[i].pattern);
-    dump_tree(out, *children[i].node, width + 2);
+    dump_tree(out, *children[i].node, width + static_cast<int>(kTreeIndentStep));
   }
 }
 

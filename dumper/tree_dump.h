@@ -1,25 +1,14 @@
 // The tree dump: the whole decoded module tree as text, one line per pattern
-// and one per module, depth first in file order. It is a file format (the
-// plug-in parses it), so every line ends with CR LF on every platform.
-//
-//   pattern line: indent, per position "%02X" or "..", ":"
-//   module line:  indent, "%d. %02X %04X %04X" (index in its leaf, CRC length,
-//                 CRC value, module length); per libfunc " ", "(" flag letters
-//                 ")" when flags are set (d l ? ! for 0x01 0x02 0x04 0x08), "-"
-//                 when the offset is negative, "%04X:%s" (its magnitude, name);
-//                 " (%04X: %02X)" when there is a tail; " (REF %s%04X: %s)"
-//                 when there is a reference.
-// The indent is one blank per width step; the root's children sit at width 0
-// and each level adds 2.
+// and one per module, depth first in file order. Its format is described in
+// sigfile/tree_dump_format.h. The indent is one blank per width step; the
+// root's children sit at width 0 and each level adds kTreeIndentStep.
 #pragma once
 
 #include <cstdio>
 
 #include "dumper/text_out.h"
 #include "sigfile/sig_tree.h"
-
-// The line end of the tree dump.
-constexpr char kTreeLineEnd[] = "\r\n";
+#include "sigfile/tree_dump_format.h"
 
 // Writes the lines for the contents of `node` (never a line for the node
 // itself) at indentation `width`: for a leaf its module lines, for an inner

@@ -11,8 +11,8 @@
 // (the LF of a CR LF is skipped unseen); the rest after the last CR is
 // ignored, and the first line that holds a backslash ends the text. A line is
 // a module line when it holds a "." followed by a blank; the fields then stand
-// at fixed distances from that ".": the CRC length 2, the CRC value 5 and the
-// first entry 15 characters after it. The name runs to the first blank or the
+// at the fixed columns of sigfile/tree_dump_format.h from that ".": the CRC
+// length 2, the CRC value 5 and the first entry 15 characters after it. The name runs to the first blank or the
 // end of the line.
 //
 // Every scan of a line stops at its CR, so that a line is read in one pass
@@ -22,6 +22,7 @@
 
 #include "plugin/treematch/tree_table.h"
 #include "plugin/treematch/tree_table_builder.h"
+#include "sigfile/tree_dump_format.h"
 
 namespace {
 
@@ -220,10 +221,6 @@ const char* FirstNameOf(const char* entry, const char* end) {
   return at;
 }
 
-constexpr size_t kCrcLengthAt = 2;
-constexpr size_t kCrcValueAt = 5;
-constexpr size_t kFirstEntryAt = 15;
-
 // Writes every byte of the name, which makes it the record's member in use:
 // all of them zero first (one write of known size), then its characters.
 void SetName(TreeRecord& record, const char* name, size_t length) {
@@ -238,9 +235,9 @@ const char* ReadModuleLine(const char* dot, const char* end, TreeRecord& record)
   if (!cr) return nullptr;
   const Line line{dot, cr};
   record.kind = TREE_MODULE;
-  record.crc_length = static_cast<uint8_t>(NumberAt(line, kCrcLengthAt, 2));
-  record.crc_value = static_cast<uint16_t>(NumberAt(line, kCrcValueAt, 4));
-  const char* name = line.size() <= kFirstEntryAt ? cr : FirstNameOf(dot + kFirstEntryAt, cr);
+  record.crc_length = static_cast<uint8_t>(NumberAt(line, kTreeCrcLengthColumn, 2));
+  record.crc_value = static_cast<uint16_t>(NumberAt(line, kTreeCrcValueColumn, 4));
+  const char* name = line.size() <= kTreeFirstEntryColumn ? cr : FirstNameOf(dot + kTreeFirstEntryColumn, cr);
   const size_t most = std::min(kTreeNameSize - 1, static_cast<size_t>(cr - name));
   const void* blank = std::memchr(name, ' ', most);
   SetName(record, name, blank ? static_cast<size_t>(static_cast<const char*>(blank) - name) : most);

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "dumper/header_report.h"
-#include "base/sys_layer.h"
+#include "sigfile/header_report_format.h"
 
 namespace {
 
@@ -18,8 +18,8 @@ bool fail(TextError* error, size_t line, std::string message) {
 // "Signature     : <name>, <count> modules"; the name may itself hold ", ".
 bool parse_signature_line(std::string_view line, DraftHeader* h) {
   LineCursor c(line);
-  const std::string_view suffix = " modules";
-  if (!c.literal("Signature     : ") || c.rest().size() < suffix.size() ||
+  const std::string_view suffix = kReportModulesSuffix;
+  if (!c.literal(kReportSignatureLabel) || c.rest().size() < suffix.size() ||
       c.rest().substr(c.rest().size() - suffix.size()) != suffix)
     return false;
   std::string_view body = c.rest().substr(0, c.rest().size() - suffix.size());
@@ -37,31 +37,31 @@ bool parse_signature_line(std::string_view line, DraftHeader* h) {
 // "Features      :" then, for each set bit, its text.
 bool parse_features_line(std::string_view line, DraftHeader* h, std::string* fault) {
   LineCursor c(line);
-  if (!c.literal("Features      :")) return false;
+  if (!c.literal(kReportFeaturesLabel)) return false;
   while (!c.at_end()) {
     uint32_t crc;
     std::string_view item = c.rest();
-    if (c.literal(" (startup)")) {
+    if (c.literal(kReportStartup)) {
       h->features |= SIG_FEATURE_STARTUP;
-    } else if (c.literal(" 2byte_ctype")) {
+    } else if (c.literal(kReport2ByteCtype)) {
       h->features |= SIG_FEATURE_2BYTE_CTYPE;
-    } else if (c.literal(" compressed")) {
+    } else if (c.literal(kReportCompressed)) {
       h->features |= SIG_FEATURE_COMPRESSED;
-    } else if (c.literal(" (alt_ctype_crc=") && c.hex(4, &crc) && c.literal(")")) {
+    } else if (c.literal(kReportAltCtypeOpen) && c.hex(4, &crc) && c.literal(kReportValueClose)) {
       h->features |= SIG_FEATURE_ALT_CTYPE;
       h->alt_ctype_crc = static_cast<uint16_t>(crc);
-    } else if (LineCursor(item).literal(" (ctype=")) {
+    } else if (LineCursor(item).literal(kReportCtypeOpen)) {
       c = LineCursor(item);
-      c.literal(" (ctype=");
+      c.literal(kReportCtypeOpen);
       std::string_view rest = c.rest();
-      size_t end = rest.find(",crc=");
+      size_t end = rest.find(kReportCtypeCrc);
       if (end == std::string_view::npos || end > kSigCtypeNameSize) {
         *fault = "expected (ctype=NAME,crc=HHHH) with a name of at most 12 characters " + at_text(item);
         return false;
       }
       std::string_view name = rest.substr(0, end);
       c.skip(end);
-      if (!c.literal(",crc=") || !c.hex(4, &crc) || !c.literal(")")) {
+      if (!c.literal(kReportCtypeCrc) || !c.hex(4, &crc) || !c.literal(kReportValueClose)) {
         *fault = "expected (ctype=NAME,crc=HHHH) " + at_text(item);
         return false;
       }
@@ -99,15 +99,9 @@ std::vector<std::string> reprinted(const DraftHeader& h) {
   std::string name = h.library_name;
   record.library_name = &name[0];
 
-  std::vector<std::string> lines;
-  SysFile* file = sys_tmpfile();
-  if (file == nullptr) return lines;
-  print_header_report(file, record);
   std::string text;
-  char piece[512];
-  sys_seek(file, 0, SYS_SEEK_SET);
-  for (size_t got; (got = sys_read(file, piece, sizeof piece)) != 0;) text.append(piece, got);
-  sys_close(file);
+  write_header_report(record, &text);
+  std::vector<std::string> lines;
   for (std::string_view line : split_lines(text)) lines.emplace_back(line);
   return lines;
 }
@@ -126,13 +120,13 @@ bool parse_header_report(std::string_view text, DraftHeader* header, TextError* 
     return fail(error, 1, "expected 'Signature     : NAME, COUNT modules'");
   if (!parse_features_line(lines[1], &h, &fault))
     return fail(error, 2, fault.empty() ? "expected 'Features      :' and the feature texts" : fault);
-  if (!parse_number_line(lines[2], "Processor id  : ", 0, 0xFF, &processor))
+  if (!parse_number_line(lines[2], kReportProcessorLabel, 0, 0xFF, &processor))
     return fail(error, 3, "expected 'Processor id  : ' and a number from 0 to 255");
-  if (!parse_number_line(lines[3], "OS types      : ", 4, 0, &os_types))
+  if (!parse_number_line(lines[3], kReportOsTypesLabel, 4, 0, &os_types))
     return fail(error, 4, "expected 'OS types      : ' and four hexadecimal digits");
-  if (!parse_number_line(lines[4], "App types     : ", 4, 0, &app_types))
+  if (!parse_number_line(lines[4], kReportAppTypesLabel, 4, 0, &app_types))
     return fail(error, 5, "expected 'App types     : ' and four hexadecimal digits");
-  if (!parse_number_line(lines[5], "File types    : ", 8, 0, &file_types))
+  if (!parse_number_line(lines[5], kReportFileTypesLabel, 8, 0, &file_types))
     return fail(error, 6, "expected 'File types    : ' and eight hexadecimal digits");
   h.processor_id = static_cast<uint8_t>(processor);
   h.os_types = static_cast<uint16_t>(os_types);
@@ -140,7 +134,6 @@ bool parse_header_report(std::string_view text, DraftHeader* header, TextError* 
   h.file_types = file_types;
 
   std::vector<std::string> expected = reprinted(h);
-  if (expected.size() != kReportLines) return fail(error, 1, "cannot create a temporary file to check the report");
   for (size_t i = 0; i < kReportLines; ++i)
     if (lines[i] != expected[i])
       return fail(error, i + 1, "dravik would print this line as '" + expected[i] + "'");

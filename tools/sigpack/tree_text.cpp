@@ -1,20 +1,8 @@
 #include "tree_text.h"
 
-#include "sigfile/sig_format.h"
+#include "sigfile/tree_dump_format.h"
 
 namespace {
-
-struct FlagLetter {
-  char letter;
-  uint8_t bit;
-};
-// In the order the dump writes them.
-constexpr FlagLetter kFlagLetters[] = {
-    {'d', SIG_LF_D},
-    {'l', SIG_LF_L},
-    {'?', SIG_LF_Q},
-    {'!', SIG_LF_X},
-};
 
 bool fail(TextError* error, size_t line, std::string message) {
   error->line = line;
@@ -24,9 +12,9 @@ bool fail(TextError* error, size_t line, std::string message) {
 
 // pattern := ( HH | ".." )* ":"
 bool parse_pattern(LineCursor& c, std::vector<PatternByte>* pattern) {
-  while (!c.literal(":")) {
+  while (!c.literal(std::string_view(&kTreePatternEnd, 1))) {
     uint32_t value;
-    if (c.literal("..")) pattern->push_back(PatternByte{0, 0});
+    if (c.literal(kTreeVariablePair)) pattern->push_back(PatternByte{0, 0});
     else if (c.hex(2, &value)) pattern->push_back(PatternByte{1, static_cast<uint8_t>(value)});
     else return false;
   }
@@ -52,9 +40,10 @@ bool parse_flags(LineCursor& c, uint8_t* flags) {
   if (!c.literal("(")) return true;
   size_t next = 0;
   while (!c.literal(")")) {
-    while (next < std::size(kFlagLetters) && !c.starts_with(std::string_view(&kFlagLetters[next].letter, 1))) ++next;
-    if (next == std::size(kFlagLetters)) return false;
-    *flags |= kFlagLetters[next].bit;
+    while (next < std::size(kTreeFlagLetters) && !c.starts_with(std::string_view(&kTreeFlagLetters[next].letter, 1)))
+      ++next;
+    if (next == std::size(kTreeFlagLetters)) return false;
+    *flags |= kTreeFlagLetters[next].bit;
     c.skip(1);
     ++next;
   }
@@ -72,7 +61,7 @@ const char kModuleSyntax[] =
 bool parse_module(LineCursor& c, size_t expected_index, size_t line, DraftModule* m, TextError* error) {
   m->line = line;
   uint32_t index, crc_length, crc_value, length;
-  if (!c.decimal(UINT32_MAX, &index) || !c.literal(". ") || !c.hex(2, &crc_length) || !c.literal(" ") ||
+  if (!c.decimal(UINT32_MAX, &index) || !c.literal(kTreeIndexEnd) || !c.hex(2, &crc_length) || !c.literal(" ") ||
       !c.hex(4, &crc_value) || !c.literal(" ") || !c.hex(4, &length))
     return fail(error, line, "expected a module line as 'N. LL CRCV LENG' " + at_text(c.rest()));
   if (index != expected_index)
@@ -84,7 +73,8 @@ bool parse_module(LineCursor& c, size_t expected_index, size_t line, DraftModule
   while (!c.at_end()) {
     if (!c.literal(" ")) return fail(error, line, std::string(kModuleSyntax) + " " + at_text(c.rest()));
     std::string_view item = c.rest();
-    if (c.literal("(REF ")) {
+    // The blank in front of each item is taken above.
+    if (c.literal(kTreeReferenceOpen + 1)) {
       if (!parse_offset(c, &m->reference_offset) || !c.literal(": ") || c.rest().empty() || c.rest().back() != ')')
         return fail(error, line, "expected a reference as (REF [-]OFFS: name) " + at_text(item));
       std::string_view name = c.rest().substr(0, c.rest().size() - 1);
@@ -123,8 +113,8 @@ bool parse_tree_dump(std::string_view text, DraftTree* tree, TextError* error) {
     ++line_number;
     size_t width = line.find_first_not_of(' ');
     if (width == std::string_view::npos) return fail(error, line_number, "an empty line");
-    if (width % 2 != 0) return fail(error, line_number, "the indentation is odd");
-    size_t level = width / 2;
+    if (width % kTreeIndentStep != 0) return fail(error, line_number, "the indentation is odd");
+    size_t level = width / kTreeIndentStep;
     if (level >= open.size())
       return fail(error, line_number, "the indentation jumps deeper than one level below the line before");
     open.resize(level + 1);

@@ -54,12 +54,8 @@ bool same(const DraftTree& a, const DraftTree& b, std::string* where) {
 }
 
 std::string report_of(const SigHeader& header) {
-  std::FILE* file = std::tmpfile();
-  print_header_report(file, header);
-  std::string text(4096, '\0');
-  std::rewind(file);
-  text.resize(std::fread(&text[0], 1, text.size(), file));
-  std::fclose(file);
+  std::string text;
+  write_header_report(header, &text);
   return text;
 }
 
