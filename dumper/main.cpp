@@ -18,7 +18,10 @@ int main(int argc, char** argv) {
   SigHeader* header = load_signature(argv[1]);
   if (header == nullptr) fatal_error("Can't load signature file '%s'", argv[1]);
   print_header_report(stdout, *header);
-  if (argc < 3) return 0;
+  if (argc < 3) {
+    free_signature(header);
+    return 0;
+  }
 
   // Binary mode: the tree dump writes its own CR LF line ends on every platform.
   std::FILE* tree_file = std::fopen(argv[2], "wb");

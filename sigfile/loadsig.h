@@ -2,7 +2,8 @@
 //
 // The reader takes its bytes from a SigInput (a byte span, or read and seek
 // callbacks). load_signature(path) is the edge that opens a file for it;
-// load_signature_bytes serves the tools that hold a file in memory.
+// load_signature_bytes serves the tools that hold a file in memory. The
+// reader's state is process-wide: one load at a time, on one thread.
 #pragma once
 
 #include <cstddef>

@@ -16,7 +16,9 @@ class SigInput {
   // position past them; returns how many (0 at the end or on error).
   using ReadFn = size_t (*)(void* context, void* buffer, size_t count);
   // Moves the position by `offset` from `origin`; returns the new position
-  // counted from the start, or -1 (position unchanged) when it cannot.
+  // counted from the start, or -1 (position unchanged) when it cannot. The
+  // reader seeks to the end once to bound the module array it reserves by the
+  // bytes left; an input that cannot is taken to hold room for one module.
   using SeekFn = long (*)(void* context, long offset, SysSeekOrigin origin);
 
   // `size` bytes at `data`, which stay the caller's and must outlive the input.
