@@ -209,6 +209,18 @@ TEST(UnpackBody, CompressedFilesLoadLikePlainOnes) {
   }
 }
 
+// A body of some megabytes: unpacked into memory, which grows many times over,
+// it loads as it does through the temporary file.
+TEST(UnpackBody, LargeBodiesLoadTheSameFromBytesAndFromAFile) {
+  const size_t modules = 60000;
+  std::string file = sig_file(random_body(6, modules), modules, true);
+  LoadedSignature from_file(file, LoadFrom::kFile);
+  ASSERT_NE(from_file.header(), nullptr) << ::testing::PrintToString(from_file.messages());
+  LoadedSignature from_bytes(file, LoadFrom::kBytes);
+  ASSERT_NE(from_bytes.header(), nullptr) << ::testing::PrintToString(from_bytes.messages());
+  EXPECT_EQ(dump_of(from_bytes.root()), dump_of(from_file.root()));
+}
+
 TEST(UnpackBody, StreamFaultsGiveTheirMessages) {
   for (const StreamCase& c : stream_cases()) {
     for (LoadFrom from : {LoadFrom::kBytes, LoadFrom::kFile}) {
