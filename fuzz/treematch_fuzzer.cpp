@@ -2,8 +2,9 @@
 // bytes. Input layout: two bytes giving the length of the text (little-endian,
 // cut to what is there), the text, then the analysed bytes. Both live in
 // buffers of exactly their size, so that the sanitizer sees any read beyond
-// them. MatchAt is tried at every position of the analysed bytes, and a
-// result must be one of the table's module records.
+// them. A text may be refused only for nesting too deep. MatchAt is tried at
+// every position of the analysed bytes, and a result must be one of the
+// table's module records.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -30,9 +31,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   size_t analysed_size = size - 2 - text_size;
   uint8_t* analysed = exact_copy(data + 2 + text_size, analysed_size);
 
-  TreeTable* table = ParseTreeText(reinterpret_cast<const char*>(text), text_size);
-  if (table == nullptr) std::abort();
-  for (size_t at = 0; at <= analysed_size; ++at) {
+  TreeTextError error = TREE_TEXT_UNREADABLE;
+  TreeTable* table = ParseTreeText(reinterpret_cast<const char*>(text), text_size, &error);
+  if (table == nullptr && error != TREE_TEXT_TOO_DEEP) std::abort();
+  for (size_t at = 0; table != nullptr && at <= analysed_size; ++at) {
     const TreeRecord* found = MatchAt(analysed + at, analysed + analysed_size, table);
     if (found == nullptr) continue;
     if (found < table->records || found >= table->records + table->count || found->kind != TREE_MODULE)

@@ -12,9 +12,11 @@
 #include "plugin/mapped_file.h"
 #include "plugin/plugin_texts.h"
 #include "plugin/run_dumper.h"
+#include "plugin/run_names.h"
 #include "plugin/run_progress.h"
 #include "plugin/settings.h"
 #include "plugin/sig_header.h"
+#include "plugin/system_error.h"
 #include "plugin/treematch/match_at.h"
 #include "plugin/treematch/tree_table.h"
 
@@ -67,13 +69,19 @@ const uint8_t* PositionOf(const MappedFile& analysed, HostValue offset) {
   return at < analysed.size() ? analysed.begin() + at : nullptr;
 }
 
+// What one naming pass did.
+struct PassCounts {
+  long named = 0;     // names given
+  long replaced = 0;  // of them, at addresses that an earlier pass of the run had named
+};
+
 // Walks the host's procedures over its code range and names every one that
-// the table matches. Returns the number of names given. Frees `table`.
-long NamingPass(const MappedFile& analysed, TreeTable* table) {
+// the table matches. Frees `table`.
+PassCounts NamingPass(const MappedFile& analysed, TreeTable* table, RunNames& run_names) {
   SendMessageA(g_dialog.dialog, kMsgPassBegin, 0, 0);
   HostValue start = 0, size = 0;
   HostGetCodeRange(&start, &size);
-  long named = 0;
+  PassCounts counts;
   // The host gives addresses in increasing order; one that does not increase
   // ends the walk, so that no host answer can make it endless.
   uintptr_t previous = 0;
@@ -84,20 +92,60 @@ long NamingPass(const MappedFile& analysed, TreeTable* table) {
     const TreeRecord* module = position != nullptr ? MatchAt(position, analysed.end(), table) : nullptr;
     if (module != nullptr) {
       HostSetName(address, kHostNameKind, module->name);
-      ++named;
+      ++counts.named;
+      if (run_names.Name(static_cast<uintptr_t>(address))) ++counts.replaced;
     }
     if (g_dialog.run_flag == 0) break;
     g_dialog.progress_percent = PassPercent(static_cast<uint32_t>(address), static_cast<uint32_t>(start),
                                             static_cast<uint32_t>(size));
   }
   HostNamingDone();
+  run_names.EndPass();
   FreeTreeTable(table);
   SendMessageA(g_dialog.dialog, kMsgPassEnd, 0, 0);
-  return named;
+  return counts;
 }
 
-// Dumps, loads and applies one row's signature file and logs its result.
-void ApplyRow(const MappedFile& analysed, const RunPaths& paths, int row) {
+// Logs why the dumper left no tree: its own message lines, else how it ended.
+void LogDumperFailure(const DumperRun& dumper) {
+  char line[kTextSize];
+  if (dumper.result == DUMPER_NOT_STARTED) {
+    char reason[kTextSize];
+    if (dumper.code == 0) {
+      JoinText(reason, sizeof reason, {kDumperNoCommandText});
+    } else {
+      SystemErrorText(dumper.code, reason, sizeof reason);
+    }
+    JoinText(line, sizeof line, {kDumperNotStartedPrefix, reason});
+    AddLogLine(line);
+    return;
+  }
+  const DumperMessages messages = DumperMessageLines({dumper.err, dumper.err_size});
+  for (size_t i = 0; i < messages.count; ++i) {
+    JoinText(line, sizeof line, {kDumperMessagePrefix, messages.lines[i]});
+    AddLogLine(line);
+  }
+  if (messages.count == 0 && dumper.result == DUMPER_FAILED) {
+    std::snprintf(line, sizeof line, kDumperExitFormat, static_cast<unsigned long>(dumper.code));
+    AddLogLine(line);
+  }
+}
+
+// Logs why the tree text that the dumper left could not be read, when the
+// reason is the plug-in's own.
+void LogTreeTextFailure(TreeTextError error) {
+  char line[kTextSize];
+  if (error == TREE_TEXT_TOO_DEEP) {
+    std::snprintf(line, sizeof line, kTreeTooDeepFormat, kTreeDepthMax);
+    AddLogLine(line);
+  } else if (error == TREE_TEXT_NO_MEMORY) {
+    AddLogLine(kTreeNoMemoryLine);
+  }
+}
+
+// Dumps, loads and applies one row's signature file and logs its result, and
+// after it why the file failed or how many of its names replaced earlier ones.
+void ApplyRow(const MappedFile& analysed, const RunPaths& paths, int row, RunNames& run_names) {
   char name[kTextSize], file_name[kTextSize], signature_file[kTextSize], line[kTextSize];
   ReadCell(row, 0, name);
   ReadCell(row, 2, file_name);
@@ -107,16 +155,29 @@ void ApplyRow(const MappedFile& analysed, const RunPaths& paths, int row) {
   JoinText(signature_file, sizeof signature_file, {paths.folder, "\\", file_name});
   AddLogLine(signature_file);
 
-  bool dumped = RunDumper(paths.dumper, signature_file, paths.tree_file);
-  TreeTable* table = nullptr;
+  const DumperRun dumper = RunDumper(paths.dumper, signature_file, paths.tree_file);
   if (ReadSigHeader(signature_file, nullptr, nullptr) == 0) {
-    JoinText(line, sizeof line, {kBadSigFileLine});
-  } else if (!dumped || (table = LoadTreeText(paths.tree_file)) == nullptr) {
-    JoinText(line, sizeof line, {kBadTreeFileLine});
+    AddLogLine(kBadSigFileLine);
+    LogDumperFailure(dumper);
+  } else if (dumper.result != DUMPER_ENDED_WELL) {
+    AddLogLine(kBadTreeFileLine);
+    LogDumperFailure(dumper);
   } else {
-    std::snprintf(line, sizeof line, kAppliedLineFormat, NamingPass(analysed, table));
+    TreeTextError error = TREE_TEXT_UNREADABLE;
+    TreeTable* table = LoadTreeText(paths.tree_file, &error);
+    if (table == nullptr) {
+      AddLogLine(kBadTreeFileLine);
+      LogTreeTextFailure(error);
+    } else {
+      const PassCounts counts = NamingPass(analysed, table, run_names);
+      std::snprintf(line, sizeof line, kAppliedLineFormat, counts.named);
+      AddLogLine(line);
+      if (counts.replaced > 0) {
+        std::snprintf(line, sizeof line, kReplacedLineFormat, counts.replaced);
+        AddLogLine(line);
+      }
+    }
   }
-  AddLogLine(line);
   g_dialog.progress_percent = 0;
 }
 
@@ -131,8 +192,9 @@ void ApplySelectedRows(const MappedFile& analysed) {
   ReadExpandedField(IDC_DUMPER_PATH, paths.dumper);
   TreeFilePath(paths.tree_file);
   ReadExpandedField(IDC_SIG_FOLDER, paths.folder);
+  RunNames run_names;
   for (;;) {
-    ApplyRow(analysed, paths, row);
+    ApplyRow(analysed, paths, row, run_names);
     row = NextSelectedRow(row);
     if (g_dialog.run_flag == 0 || row == kNoRow) {
       AddLogLine(kDashLine);
@@ -150,7 +212,6 @@ void Apply() {
   }
   const auto* analysed_path = reinterpret_cast<const char*>(HostGetValue(kHostAnalysedPath));
   if (analysed_path == nullptr) return;
-  g_dialog.run_flag = 1;
   g_dialog.progress_percent = 0;
   SendMessageA(g_dialog.dialog, kMsgRunState, /*running=*/1, 0);
   {
@@ -158,13 +219,13 @@ void Apply() {
     if (analysed.Open(analysed_path)) ApplySelectedRows(analysed);
   }
   SendMessageA(g_dialog.dialog, kMsgRunState, /*running=*/0, 0);
-  g_dialog.run_flag = 0;
 }
 
 }  // namespace
 
 DWORD WINAPI ApplyWorker(void* /*unused*/) {
   Apply();
+  g_dialog.run_flag = 0;
   PostMessageA(g_dialog.dialog, kMsgWorkerDone, 0, 0);
   return 0;
 }

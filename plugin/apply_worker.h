@@ -4,8 +4,8 @@
 
 #include <windows.h>
 
-// The worker thread's routine, started by "apply signatures"; `unused` is
-// ignored. Reads the rows and fields through the dialog's controls, calls the
-// host services, writes the log through AddLogLine and posts kMsgWorkerDone to
-// the dialog as its last act.
+// The worker thread's routine, started by "apply signatures" with the run flag
+// set; `unused` is ignored. Reads the rows and fields through the dialog's
+// controls, calls the host services, writes the log through AddLogLine, and as
+// its last acts clears the run flag and posts kMsgWorkerDone to the dialog.
 DWORD WINAPI ApplyWorker(void* unused);

@@ -17,6 +17,7 @@
 #include "plugin/settings_file.h"
 #include "plugin/sig_header.h"
 #include "plugin/sig_listing.h"
+#include "plugin/system_error.h"
 
 DialogState g_dialog;
 
@@ -139,7 +140,16 @@ void OnApply() {
   // One worker at a time: the previous one may have cleared the run flag but
   // not yet left.
   if (g_dialog.run_flag != 0 || g_dialog.worker || g_dialog.close_pending) return;
-  g_dialog.worker.reset(CreateThread(nullptr, 0, ApplyWorker, nullptr, 0, nullptr));
+  g_dialog.run_flag = 1;
+  g_dialog.worker.reset(CreateThread(/*lpThreadAttributes=*/nullptr, /*dwStackSize=*/0, ApplyWorker,
+                                     /*lpParameter=*/nullptr, /*dwCreationFlags=*/0, /*lpThreadId=*/nullptr));
+  if (!g_dialog.worker) {
+    g_dialog.run_flag = 0;
+    char reason[kTextSize], line[kTextSize];
+    SystemErrorText(GetLastError(), reason, sizeof reason);
+    JoinText(line, sizeof line, {kNoWorkerPrefix, reason});
+    AddLogLine(line);
+  }
 }
 
 void OnPickFolder() {

@@ -19,6 +19,16 @@ constexpr char kApplyingPrefix[] = "applying signature: ";
 constexpr char kBadSigFileLine[] = "can't read signature file!";
 constexpr char kBadTreeFileLine[] = "can't read dumped sig file!";
 constexpr char kAppliedLineFormat[] = "%ld signatures applied!";
+// Why a signature file failed to apply, after its result line.
+constexpr char kDumperMessagePrefix[] = "dravik: ";  // before each message line of the dumper
+constexpr char kDumperExitFormat[] = "dravik ended with exit code %lu";
+constexpr char kDumperNotStartedPrefix[] = "can't start dravik: ";  // then the system's reason
+constexpr char kDumperNoCommandText[] = "its path is empty or too long";
+constexpr char kTreeTooDeepFormat[] = "the dumped tree nests deeper than %u levels";
+constexpr char kTreeNoMemoryLine[] = "not enough memory for the dumped tree";
+// After the result line of a pass whose names replaced names of earlier rows.
+constexpr char kReplacedLineFormat[] = "%ld of them replaced names from earlier signature files";
+constexpr char kNoWorkerPrefix[] = "can't start the run: ";  // then the system's reason
 constexpr char kStoppedLine[] = "scanning stopped!";
 constexpr char kAllAppliedLine[] = "all selected signatures applied";
 constexpr char kDashLine[] =

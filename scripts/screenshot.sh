@@ -11,20 +11,16 @@ cd "$(dirname "$0")/.."
 root=$PWD
 win64=$(realpath "${1:-build/win64}")
 native=$(realpath "${2:-build/release}")
-wine=/usr/lib/wine/wine64
-[[ -x $wine ]] || wine=$(command -v wine64)
+source scripts/wine-env.sh
 
 work=$(mktemp -d)
 xvfb_pid=""
-wineserver=$(dirname "$wine")/wineserver
-[[ -x $wineserver ]] || wineserver=$(command -v wineserver)
 cleanup() {
   WINEPREFIX=$work/prefix "$wineserver" --kill 2>/dev/null || true
   if [[ -n $xvfb_pid ]]; then kill "$xvfb_pid" 2>/dev/null || true; fi
   rm -rf "$work"
 }
 trap cleanup EXIT
-winpath() { echo "Z:${1//\//\\}"; }
 
 # An X server that picks a free display, and a wine prefix whose windows get
 # their frames drawn by wine (there is no window manager here).
@@ -34,6 +30,11 @@ for _ in $(seq 100); do [[ -s $work/display ]] && break; sleep 0.1; done
 export DISPLAY=":$(head -n1 "$work/display")" WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 "$wine" wineboot --init >/dev/null 2>&1
 "$wine" reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d N /f >/dev/null 2>&1
+# Wine's own fonts (fonts-wine: Marlett for the caption buttons, MS Sans Serif
+# and Tahoma for the dialog) are not put into a new prefix; without them the
+# caption buttons show the letters of their Marlett glyphs and the dialog is
+# laid out with another font's units.
+cp /usr/share/wine/fonts/* "$WINEPREFIX/drive_c/windows/Fonts/"
 
 # The user's files lie in C:\zav of the prefix, as they would on a desktop.
 zav=$WINEPREFIX/drive_c/zav

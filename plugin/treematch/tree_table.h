@@ -15,7 +15,12 @@
 
 constexpr size_t kTreePatternMax = 32;   // pattern bytes one record holds
 constexpr size_t kTreeNameSize = 64;     // 63 characters and the NUL
-constexpr unsigned kTreeDepthMax = 255;  // deeper indentation counts as this depth
+// The deepest indentation a table holds, in two-blank units. dravik dumps
+// trees of at most 1024 inner levels (the signature reader's bound), whose
+// deepest module lines stand 1024 units deep, so every dump it writes fits;
+// a text indented deeper is refused as a whole, since a depth cut short would
+// put a pattern's own lines beside it and the walk would name through them.
+constexpr unsigned kTreeDepthMax = 1024;
 
 enum TreeRecordKind : uint8_t {
   TREE_PATTERN = 0,  // a pattern line
@@ -38,8 +43,8 @@ struct TreeRecord {
     char name[kTreeNameSize];  // a module record's first name, NUL-terminated
   };
   uint8_t kind;                       // TreeRecordKind
-  uint8_t depth;                      // two-blank units in front of the line
   uint8_t pattern_length;             // 0 to 32
+  uint16_t depth;                     // two-blank units in front of the line, 0 to kTreeDepthMax
   uint8_t crc_length;                 // bytes that the module's CRC covers
   uint16_t crc_value;
 };
@@ -58,16 +63,23 @@ struct TreeStep {
   uint32_t head_value;
   uint32_t head_mask;
   uint8_t kind;
-  uint8_t depth;
   uint8_t pattern_length;
+  uint16_t depth;
 };
 
 struct TreeTable {
   size_t memory_size;  // bytes of the block that holds the table
   uint32_t count;      // records parsed
-  uint8_t max_depth;   // greatest depth among the records (0 when there are none)
+  uint16_t max_depth;  // greatest depth among the records (0 when there are none)
   const TreeRecord* records;
   const TreeStep* steps;
+};
+
+// Why ParseTreeText or LoadTreeText gave no table.
+enum TreeTextError : uint8_t {
+  TREE_TEXT_UNREADABLE,  // the file could not be opened or read (LoadTreeText only)
+  TREE_TEXT_NO_MEMORY,   // the memory for the text or the table could not be had
+  TREE_TEXT_TOO_DEEP,    // a line is indented deeper than kTreeDepthMax units
 };
 
 // Parses the tree dump text `text` of `size` bytes (any bytes at all; it need
@@ -75,14 +87,16 @@ struct TreeTable {
 // FreeTreeTable. Lines end with CR and the next line begins two bytes after
 // it; a last line without CR is ignored, and the first line that holds a
 // backslash ends the text. Garbage gives records of garbage, never a read
-// outside `text`. Returns null only when the memory for the table cannot be
-// had.
-TreeTable* ParseTreeText(const char* text, size_t size);
+// outside `text`. Returns null, with the reason in `*error` when `error` is
+// given, when the memory for the table cannot be had or when a line before
+// the end of the text is indented deeper than kTreeDepthMax units.
+TreeTable* ParseTreeText(const char* text, size_t size, TreeTextError* error = nullptr);
 
 // Reads the whole file at `path` and parses it as ParseTreeText does. Returns
-// null when the file cannot be opened or read or there is no memory. Never
+// null, with the reason in `*error` when `error` is given, when the file cannot
+// be opened or read, there is no memory, or the text nests too deep. Never
 // reports anything: the caller words the failure.
-TreeTable* LoadTreeText(const char* path);
+TreeTable* LoadTreeText(const char* path, TreeTextError* error = nullptr);
 
 // Releases a table from ParseTreeText or LoadTreeText; null is accepted.
 void FreeTreeTable(TreeTable* table);

@@ -38,10 +38,10 @@ class TreeTableBuilder {
   TreeStep* steps_ = nullptr;
   uint32_t room_ = 0;
   uint32_t count_ = 0;
-  uint8_t max_depth_ = 0;
+  uint16_t max_depth_ = 0;
   // The records whose subtree is still open, and their depths, by rising
   // depth: at most one per depth.
   uint32_t open_[kTreeDepthMax + 1];
-  uint8_t open_depth_[kTreeDepthMax + 1];
+  uint16_t open_depth_[kTreeDepthMax + 1];
   size_t open_count_ = 0;
 };

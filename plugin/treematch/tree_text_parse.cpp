@@ -244,15 +244,20 @@ const char* ReadModuleLine(const char* dot, const char* end, TreeRecord& record)
   return cr;
 }
 
-// The indentation at `at`, as far as `end`: the depth, and where the line's
-// content begins (an odd blank left over belongs to the content).
+// The depth stored for indentation deeper than a table holds; ParseTreeText
+// refuses the text when a line of it is kept.
+constexpr unsigned kTooDeep = kTreeDepthMax + 1;
+
+// The indentation at `at`, as far as `end`: the depth (kTooDeep for any depth
+// beyond kTreeDepthMax), and where the line's content begins (an odd blank
+// left over belongs to the content).
 const char* SkipIndentation(const char* at, const char* end, TreeRecord& record) {
   static const char kBlanks[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
   const char* blank = at;
   while (end - blank >= 8 && std::memcmp(blank, kBlanks, 8) == 0) blank += 8;
   while (blank < end && *blank == ' ') ++blank;
   const size_t units = static_cast<size_t>(blank - at) / 2;
-  record.depth = static_cast<uint8_t>(std::min<size_t>(units, kTreeDepthMax));
+  record.depth = static_cast<uint16_t>(std::min<size_t>(units, kTooDeep));
   return at + 2 * units;
 }
 
@@ -265,7 +270,7 @@ const char* ReadLine(const char* begin, const char* end, TreeRecord& record) {
   if (end - stop >= 2 && stop[0] == ':' && stop[1] == '\r') return stop + 1;
 
   if (record.pattern_length > 0) {
-    const uint8_t depth = record.depth;
+    const uint16_t depth = record.depth;
     record = TreeRecord{};
     record.depth = depth;
   }
@@ -305,20 +310,26 @@ const char* NextBackslash(const char* from, const char* end) {
 
 }  // namespace
 
-TreeTable* ParseTreeText(const char* text, size_t size) {
+TreeTable* ParseTreeText(const char* text, size_t size, TreeTextError* error) {
+  const auto refuse = [error](TreeTextError why) -> TreeTable* {
+    if (error) *error = why;
+    return nullptr;
+  };
   const char* const text_end = text + size;
   // A record for every line that ends with a CR, and one more: the rest after
   // the last CR is read into it before it turns out to be no line.
   TreeTableBuilder table(CountCarriageReturns(text, size) + 1);
-  if (table.failed()) return nullptr;
+  if (table.failed()) return refuse(TREE_TEXT_NO_MEMORY);
 
   const char* backslash = size > 0 ? NextBackslash(text, text_end) : text_end;
   for (const char* begin = text; begin < text_end;) {
-    const char* cr = ReadLine(begin, text_end, table.Next());
+    TreeRecord& record = table.Next();
+    const char* cr = ReadLine(begin, text_end, record);
     if (!cr) break;
     // A backslash in a skipped byte belongs to no line.
     if (backslash < begin) backslash = NextBackslash(begin, text_end);
     if (backslash < cr) break;
+    if (record.depth == kTooDeep) return refuse(TREE_TEXT_TOO_DEEP);
     table.Keep();
     if (text_end - cr <= 2) break;
     begin = cr + 2;

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "kap_session.h"
+#include "nested_siblings.h"
 #include "run_fixtures.h"
 
 namespace zav::test {
@@ -69,11 +70,12 @@ class SignatureRun : public testing::Test {
 
   // Runs the dialog over the scene: lists the rows, then `steps`; the script
   // closes the dialog at its end.
-  KapRun Run(const std::vector<std::string>& steps, const std::string& hold = "", bool open_file = true) {
+  KapRun Run(const std::vector<std::string>& steps, const std::string& hold = "", bool open_file = true,
+             const AnalysedScene& scene = Scene()) {
     std::vector<std::string> args = {"--action", "0", "0", "--step", "dialog", "--step", "rows"};
     if (open_file) {
       args.push_back("--file");
-      args.push_back(WinePath(WriteAnalysedScene(session_.dir().path(), Scene(), hold)));
+      args.push_back(WinePath(WriteAnalysedScene(session_.dir().path(), scene, hold)));
     }
     for (const std::string& step : steps) {
       args.push_back("--step");
@@ -148,17 +150,21 @@ TEST_P(SignatureRunFailure, IsReportedInTheLog) {
   const FailureCase& c = GetParam();
   std::filesystem::create_directories(session_.dir().file("junk"));
   std::ofstream(session_.dir().file("junk/a.sig")) << "not a signature file";
-  std::vector<std::string> steps = c.steps;
-  for (std::string& step : steps) {
-    size_t at = step.find("$JUNK");
-    if (at != std::string::npos) step.replace(at, 5, WinePath(session_.dir().file("junk")));
-  }
+  const auto with_junk = [&](std::vector<std::string> texts) {
+    for (std::string& text : texts) {
+      size_t at = text.find("$JUNK");
+      if (at != std::string::npos) text.replace(at, 5, WinePath(session_.dir().file("junk")));
+    }
+    return texts;
+  };
+  std::vector<std::string> steps = with_junk(c.steps);
   steps.insert(steps.end(), {"wait-enabled 30000 101", "enabled 101", "enabled 103", "log"});
   KapRun run = Run(steps, "", c.open_file);
   ASSERT_EQ(run.exit_code, 0) << run.Dump();
   std::vector<std::string> log = run.Starting("| ");
-  ASSERT_GE(log.size(), c.log_tail.size()) << run.Dump();
-  EXPECT_EQ(std::vector<std::string>(log.end() - static_cast<long>(c.log_tail.size()), log.end()), c.log_tail)
+  const std::vector<std::string> log_tail = with_junk(c.log_tail);
+  ASSERT_GE(log.size(), log_tail.size()) << run.Dump();
+  EXPECT_EQ(std::vector<std::string>(log.end() - static_cast<long>(log_tail.size()), log.end()), log_tail)
       << run.Dump();
   EXPECT_TRUE(run.Starting("name ").empty()) << run.Dump();
   EXPECT_TRUE(run.HasInOrder({"enabled 101: yes", "enabled 103: no"})) << run.Dump();
@@ -176,18 +182,118 @@ INSTANTIATE_TEST_SUITE_P(
                     {"click 101", "wait-log 30000 no signatures selected!"},
                     true,
                     {"| found 2 PE file signature files!", "| no signatures selected!"}},
-        // The field names a folder where a.sig is no signature file.
+        // The field names a folder where a.sig is no signature file; dravik
+        // says why after the line.
         FailureCase{"NotASignatureFile",
                     {"select-files a.sig", "text 106 $JUNK", "click 101",
                      "wait-log 60000 all selected signatures applied"},
                     true,
-                    {"| can't read signature file!", kDashes, "| all selected signatures applied"}},
+                    {"| can't read signature file!", "| dravik: Warning: signature file format error (file pos=14)",
+                     "| dravik: Error: Can't load signature file '$JUNK\\a.sig'", kDashes,
+                     "| all selected signatures applied"}},
         FailureCase{"MissingDumper",
                     {"select-files a.sig", "text 107 C:\\no such folder\\dravik.exe", "click 101",
                      "wait-log 60000 all selected signatures applied"},
                     true,
-                    {"| can't read dumped sig file!", kDashes, "| all selected signatures applied"}}),
+                    {"| can't read dumped sig file!", "| can't start dravik: Path not found.", kDashes,
+                     "| all selected signatures applied"}},
+        FailureCase{"NoDumperPath",
+                    {"select-files a.sig", "text 107", "click 101", "wait-log 60000 all selected signatures applied"},
+                    true,
+                    {"| can't read dumped sig file!", "| can't start dravik: its path is empty or too long", kDashes,
+                     "| all selected signatures applied"}}),
     [](const auto& info) { return std::string(info.param.what); });
+
+// Nothing that dravik prints reaches the host's console: its report and its
+// messages go only where the plug-in sends them.
+bool DumperOutputLeaked(const KapRun& run) {
+  const std::string all = run.Dump();
+  return all.find("ZAV signature file dumper") != std::string::npos ||
+         all.find("Signature     :") != std::string::npos;
+}
+
+TEST_F(SignatureRun, KeepsTheDumpersOutputOffTheHostsConsole) {
+  KapRun run = Run({"select-files a.sig b.sig", "click 101", "wait-log 60000 all selected signatures applied"});
+  ASSERT_EQ(run.exit_code, 0) << run.Dump();
+  EXPECT_EQ(run.Starting("name ").size(), 3u) << run.Dump();
+  EXPECT_FALSE(DumperOutputLeaked(run)) << run.Dump();
+}
+
+// A listed file whose body is cut short: the header still lists it, dravik
+// fails on the body, and its reason follows the failure line.
+TEST_F(SignatureRun, DamagedBodyIsReportedWithTheDumpersReason) {
+  const std::string path = sigs_ + "/a.sig";
+  std::string bytes = read_file(path);
+  bytes.resize(0x3C);
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+  KapRun run = Run({"select-files a.sig", "click 101", "wait-log 60000 all selected signatures applied", "log"});
+  ASSERT_EQ(run.exit_code, 0) << run.Dump();
+  const std::vector<std::string> tail = {"| can't read dumped sig file!",
+                                         "| dravik: Warning: signature file format error (file pos=3c)",
+                                         "| dravik: Error: Can't load signature file '" + WinePath(path) + "'",
+                                         kDashes, "| all selected signatures applied"};
+  std::vector<std::string> log = run.Starting("| ");
+  ASSERT_GE(log.size(), tail.size()) << run.Dump();
+  EXPECT_EQ(std::vector<std::string>(log.end() - static_cast<long>(tail.size()), log.end()), tail) << run.Dump();
+  EXPECT_TRUE(run.Starting("name ").empty()) << run.Dump();
+  EXPECT_FALSE(DumperOutputLeaked(run)) << run.Dump();
+}
+
+// Rows are applied in the list's order and each pass names everything it
+// matches: where two rows name one address, the later row's name is the last
+// the host gets, and its result line is followed by the number it replaced.
+TEST_F(SignatureRun, LaterRowsReplaceEarlierNamesAndSaySo) {
+  PackSignature(sigs_, SigSpec{"c.sig", "Library C", 1,
+                               "558BEC:\n"
+                               "  0. 00 0000 0010 0000:_frame\n"});
+  KapRun run = Run({"select-files a.sig c.sig", "click 101", "wait-log 60000 all selected signatures applied",
+                    "log"});
+  ASSERT_EQ(run.exit_code, 0) << run.Dump();
+  std::vector<std::string> rows;
+  for (const std::string& file : RowFiles(run))
+    if (file != "b.sig") rows.push_back(file);
+  ASSERT_EQ(rows.size(), 2u) << run.Dump();
+  // Library C names the three procedures that begin 55 8B EC; library A two of them.
+  const auto names_of = [](const std::string& file) {
+    return file == "c.sig" ? std::vector<std::string>{"name 00401000 49 _frame", "name 00401100 49 _frame",
+                                                      "name 00401400 49 _frame"}
+                           : NamesOf(file);
+  };
+  std::vector<std::string> names, log;
+  for (const std::string& file : rows) {
+    const std::vector<std::string> pass = names_of(file);
+    names.insert(names.end(), pass.begin(), pass.end());
+    log.insert(log.end(), {kDashes, "| applying signature: " + std::string(file == "c.sig" ? "Library C" : "Library A"),
+                           SigPath(file), "| " + std::to_string(pass.size()) + " signatures applied!"});
+  }
+  log.insert(log.end(), {"| 2 of them replaced names from earlier signature files", kDashes,
+                         "| all selected signatures applied"});
+  EXPECT_EQ(run.Starting("name "), names) << run.Dump();
+  std::vector<std::string> all_log = run.Starting("| ");
+  ASSERT_GE(all_log.size(), log.size()) << run.Dump();
+  EXPECT_EQ(std::vector<std::string>(all_log.end() - static_cast<long>(log.size()), all_log.end()), log)
+      << run.Dump();
+}
+
+// Trees that nest deeper than one byte counts, up to the deepest that dravik
+// dumps: the pattern that fails leads on to its sibling, never into its modules.
+TEST_F(SignatureRun, NamesDeeplyNestedTreesRight) {
+  for (unsigned levels : {255u, 1023u}) {
+    SCOPED_TRACE(std::to_string(levels) + " levels");
+    PackSignature(sigs_, SigSpec{"deep.sig", "Deep", 2, NestedSiblingsTree(levels)});
+    AnalysedScene scene;
+    scene.bytes = NestedSiblingsFile(levels);
+    scene.range_start = 0x401000;
+    scene.range_size = scene.bytes.size();
+    scene.procedures = {{0x401001, 0}, {0x401001 + levels + 1, levels + 1}};
+    KapRun run = Run({"select-files deep.sig", "click 101", "wait-log 60000 all selected signatures applied", "log"},
+                     "", true, scene);
+    ASSERT_EQ(run.exit_code, 0) << run.Dump();
+    EXPECT_EQ(run.Starting("name "), std::vector<std::string>{"name 00401001 49 _bb"}) << run.Dump();
+    EXPECT_TRUE(run.HasInOrder({"| 1 signatures applied!", kDashes, "| all selected signatures applied"}))
+        << run.Dump();
+  }
+}
 
 // The program named by the dumper field runs, even when its path holds blanks
 // and a program named like the path's first word exists.

@@ -9,10 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "nested_siblings.h"
 #include "plain_walk.h"
 #include "plugin/treematch/match_at.h"
 #include "plugin/treematch/tree_table.h"
 #include "run_program.h"
+#include "sigfile/tree_reader.h"
 #include "temp_dir.h"
 
 namespace {
@@ -22,7 +24,7 @@ using zav::test::RunResult;
 using zav::test::TempDir;
 
 const char kReport[] =
-    "Signature     : treematch end to end, 7 modules\n"
+    "Signature     : treematch end to end, %d modules\n"
     "Features      :%s\n"
     "Processor id  : 0 Intel 80x86\n"
     "OS types      : 0000\n"
@@ -83,7 +85,7 @@ TEST(TreeMatchEndToEnd, DumpedTreeNamesTheChosenModules) {
     SCOPED_TRACE(form.what);
     const TempDir dir;
     char report[sizeof kReport + 16];
-    std::snprintf(report, sizeof report, kReport, form.features);
+    std::snprintf(report, sizeof report, kReport, 7, form.features);
     std::vector<std::string> pack = {dir.write("report.txt", report), dir.write("tree.txt", kTree),
                                      dir.file("lib.sig")};
     pack.insert(pack.end(), form.options.begin(), form.options.end());
@@ -109,6 +111,39 @@ TEST(TreeMatchEndToEnd, DumpedTreeNamesTheChosenModules) {
         EXPECT_EQ(found, nullptr) << found->name;
       }
     }
+  }
+}
+
+// The deepest dump of a tree that the signature reader loads is one that the
+// tree text reader takes whole: both stop at the same nesting.
+static_assert(kTreeDepthMax == kSigMaxTreeDepth, "the plug-in reads every tree that dravik dumps");
+
+// Around the width of one byte and at the deepest tree that the reader loads
+// (its innermost nodes kSigMaxTreeDepth levels down), dumped by dravik.
+TEST(TreeMatchEndToEnd, DeeplyNestedTreesAreNamedRight) {
+  const ProgramUnderTest sigpack{"ZAV_SIGPACK"};
+  const ProgramUnderTest dravik{"ZAV_DRAVIK"};
+  for (unsigned levels : {254u, 255u, 256u, kSigMaxTreeDepth - 1}) {
+    SCOPED_TRACE(std::to_string(levels) + " levels");
+    const TempDir dir;
+    char report[sizeof kReport + 16];
+    std::snprintf(report, sizeof report, kReport, 2, "");
+    const RunResult packed = sigpack.run({dir.write("report.txt", report),
+                                          dir.write("tree.txt", NestedSiblingsTree(levels)), dir.file("lib.sig")});
+    ASSERT_EQ(packed.exit_code, 0) << packed.err;
+    const RunResult dumped = dravik.run({dir.file("lib.sig"), dir.file("dump.txt")});
+    ASSERT_EQ(dumped.exit_code, 0) << dumped.err;
+    const TreeTableOwner table(LoadTreeText(dir.file("dump.txt").c_str()));
+    ASSERT_TRUE(table);
+    EXPECT_EQ(table->count, levels + 4);
+
+    const std::string text = NestedSiblingsFile(levels);
+    const std::vector<uint8_t> file(text.begin(), text.end());
+    const uint8_t* end = file.data() + file.size();
+    const TreeRecord* first_name = MatchAt(file.data(), end, table.get());
+    ASSERT_NE(first_name, nullptr);
+    EXPECT_STREQ(first_name->name, "_bb");
+    EXPECT_EQ(MatchAt(file.data() + levels + 1, end, table.get()), nullptr);
   }
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "nested_siblings.h"
 #include "plain_walk.h"
 #include "random_tree_text.h"
 
@@ -146,6 +147,26 @@ TEST(MatchAt, TreeWhoseRootIsALeaf) {
                   {"first module", {0x90}, "_a"},
                   {"second module's CRC holds at the procedure start", Bytes("abc"), "_b"},
               });
+}
+
+// However deep the siblings stand, up to the deepest tree a dump of dravik
+// holds (its modules kTreeDepthMax units deep), a failing AA leads on to BB.
+TEST(MatchAt, DeeplyNestedSiblingsAreToldApart) {
+  for (unsigned levels : {254u, 255u, 256u, kTreeDepthMax - 1}) {
+    SCOPED_TRACE(std::to_string(levels) + " levels");
+    const std::vector<uint8_t> nops(levels, 0x90);
+    auto then = [&](uint8_t last) {
+      std::vector<uint8_t> bytes = nops;
+      bytes.push_back(last);
+      return bytes;
+    };
+    ExpectNames(NestedSiblingsLines(levels), {
+        {"first sibling", then(0xAA), "_aa"},
+        {"second sibling", then(0xBB), "_bb"},
+        {"neither sibling", then(0xCC), nullptr},
+        {"one level short", std::vector<uint8_t>(nops.begin() + 1, nops.end()), nullptr},
+    });
+  }
 }
 
 TEST(MatchAt, EmptyOrNoTableMatchesNothing) {

@@ -26,9 +26,9 @@ TreeRecord ParseLine(const std::string& whole) {
   unsigned depth = 0;
   while (at + 1 < whole.size() && whole[at] == ' ' && whole[at + 1] == ' ') {
     at += 2;
-    if (depth < kTreeDepthMax) ++depth;
+    ++depth;
   }
-  record.depth = static_cast<uint8_t>(depth);
+  record.depth = static_cast<uint16_t>(depth);
   const std::string line = whole.substr(at);
   const size_t dot = line.find(". ");
   if (dot == std::string::npos) {

@@ -8,5 +8,5 @@
 #include "plugin/treematch/tree_table.h"
 
 // The records of `text`, one per line that ends with a CR, up to the first
-// line that holds a backslash.
+// line that holds a backslash. For texts indented at most kTreeDepthMax units.
 std::vector<TreeRecord> PlainParse(const std::string& text);

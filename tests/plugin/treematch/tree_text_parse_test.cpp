@@ -129,17 +129,56 @@ TEST(TreeTextParse, Lines) {
   }
 }
 
-TEST(TreeTextParse, IndentationDeeperThanTheDepthFieldCountsAsTheDeepest) {
-  const TreeTableOwner table = Parse(Dump({std::string(2 * 300, ' ') + "55:"}));
-  ASSERT_EQ(table->count, 1u);
-  EXPECT_EQ(Describe(table->records[0]), "P255 55");
-}
-
 struct TextCase {
   const char* what;
   std::string text;
   std::vector<std::string> records;
 };
+
+std::string Indented(unsigned depth, const std::string& line) { return std::string(2 * depth, ' ') + line; }
+
+// Every depth that a dump of dravik can hold is kept as it stands, also beyond
+// what one byte holds.
+TEST(TreeTextParse, DepthsUpToTheDeepestAreKept) {
+  for (unsigned depth : {254u, 255u, 256u, kTreeDepthMax}) {
+    SCOPED_TRACE(depth);
+    const TreeTableOwner table =
+        Parse(Dump({"90:", Indented(depth - 1, "AA:"), Indented(depth, "0. 00 0000 0010 0000:_aa")}));
+    EXPECT_EQ(DescribeAll(*table), (std::vector<std::string>{"P0 90", "P" + std::to_string(depth - 1) + " AA",
+                                                             "M" + std::to_string(depth) + " 00 0000 _aa"}));
+    EXPECT_EQ(table->max_depth, depth);
+  }
+}
+
+struct RefusedCase {
+  const char* what;
+  std::string text;
+};
+
+// A text indented deeper than a table holds gives no table at all, whichever
+// line it is; lines that are no part of the text do not count.
+TEST(TreeTextParse, TextIndentedTooDeepIsRefused) {
+  const std::string module = "0. 00 0000 0010 0000:_aa";
+  const std::vector<RefusedCase> refused = {
+      {"one level too deep", Dump({"90:", Indented(kTreeDepthMax + 1, module)})},
+      {"far too deep, first line", Dump({Indented(300000, "55:"), "0. 00 0000 0010 0000:_x"})},
+      {"too deep in the last line", Dump({"55:", "  0. 00 0000 0010 0000:_x", Indented(kTreeDepthMax + 1, "")})},
+  };
+  for (const RefusedCase& c : refused) {
+    SCOPED_TRACE(c.what);
+    TreeTextError error = TREE_TEXT_UNREADABLE;
+    EXPECT_EQ(ParseTreeText(c.text.data(), c.text.size(), &error), nullptr);
+    EXPECT_EQ(error, TREE_TEXT_TOO_DEEP);
+  }
+  const std::vector<TextCase> kept = {
+      {"after a backslash", Dump({"55:", "\\", Indented(kTreeDepthMax + 1, module)}), {"P0 55"}},
+      {"in a last line without CR", Dump({"55:"}) + Indented(kTreeDepthMax + 1, module), {"P0 55"}},
+  };
+  for (const TextCase& c : kept) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(DescribeAll(*Parse(c.text)), c.records);
+  }
+}
 
 TEST(TreeTextParse, LineEndsAndTheEndOfTheText) {
   const std::vector<TextCase> cases = {
@@ -234,13 +273,15 @@ TEST(TreeTextParse, SameRecordsAsThePlainParse) {
 }
 
 TEST(TreeTextParse, VeryLongLines) {
-  const std::string text = std::string(1 << 20, ' ') + "55:\r\n" + "0. 10 ABCD 0020 0000:" +
+  const std::string text = std::string(2 * kTreeDepthMax, ' ') + "55:\r\n" + "0. 10 ABCD 0020 0000:" +
                            std::string(1 << 20, 'x') + "\r\n" + std::string(1 << 20, '.') + "\r\n";
   const TreeTableOwner table = Parse(text);
   ASSERT_EQ(table->count, 3u);
-  EXPECT_EQ(Describe(table->records[0]), "P255 55");
+  EXPECT_EQ(Describe(table->records[0]), "P1024 55");
   EXPECT_EQ(Describe(table->records[1]), "M0 10 ABCD " + std::string(63, 'x'));
   EXPECT_EQ(Describe(table->records[2]), "P0 " + std::string(64, '.'));
+  const std::string too_deep = std::string(1 << 20, ' ') + "55:\r\n";
+  EXPECT_EQ(ParseTreeText(too_deep.data(), too_deep.size()), nullptr);
 }
 
 TEST(LoadTreeText, ReadsTheFile) {
@@ -260,8 +301,20 @@ TEST(LoadTreeText, EmptyFileGivesEmptyTable) {
 
 TEST(LoadTreeText, UnreadableFileGivesNone) {
   zav::test::TempDir dir;
-  EXPECT_EQ(LoadTreeText(dir.file("missing.txt").c_str()), nullptr);
-  EXPECT_EQ(LoadTreeText(dir.path().c_str()), nullptr);
+  for (const std::string& path : {dir.file("missing.txt"), dir.path()}) {
+    SCOPED_TRACE(path);
+    TreeTextError error = TREE_TEXT_TOO_DEEP;
+    EXPECT_EQ(LoadTreeText(path.c_str(), &error), nullptr);
+    EXPECT_EQ(error, TREE_TEXT_UNREADABLE);
+  }
+}
+
+TEST(LoadTreeText, TextIndentedTooDeepGivesNone) {
+  zav::test::TempDir dir;
+  TreeTextError error = TREE_TEXT_UNREADABLE;
+  const std::string path = dir.write("tree.txt", Dump({"90:", std::string(2 * kTreeDepthMax + 2, ' ') + "AA:"}));
+  EXPECT_EQ(LoadTreeText(path.c_str(), &error), nullptr);
+  EXPECT_EQ(error, TREE_TEXT_TOO_DEEP);
 }
 
 }  // namespace
