@@ -1,12 +1,13 @@
 # The plug-in bundle of the Windows builds, all in one folder: the plug-in,
 # the dumper it runs, a sample of its settings file and how to install it.
-# Only these files: the import library the linker makes for the DLL is not
-# part of it. The texts get Windows line ends.
-set(bundle_texts zav_sigs.ini INSTALL.txt)
-set(bundle_files $<TARGET_FILE:zav_sigs> $<TARGET_FILE:dravik>)
-foreach(text IN LISTS bundle_texts)
+# Nothing else: the import library that the linker makes for the DLL stays out.
+install(TARGETS zav_sigs dravik
+        RUNTIME DESTINATION .
+        ARCHIVE DESTINATION . EXCLUDE_FROM_ALL)
+
+# The texts get Windows line ends.
+foreach(text zav_sigs.ini INSTALL.txt)
   configure_file(${CMAKE_CURRENT_LIST_DIR}/plugin/${text} ${CMAKE_BINARY_DIR}/packaging/${text}
                  @ONLY NEWLINE_STYLE WIN32)
-  list(APPEND bundle_files ${CMAKE_BINARY_DIR}/packaging/${text})
+  install(FILES ${CMAKE_BINARY_DIR}/packaging/${text} DESTINATION .)
 endforeach()
-install(FILES ${bundle_files} DESTINATION .)
