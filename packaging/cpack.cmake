@@ -8,6 +8,9 @@ set(CPACK_PACKAGE_CONTACT "The ZAV developers")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Names the library functions inside executables with signature files")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_STRIP_FILES ON)
+# `make package_source`: the tracked sources, without build folders.
+set(CPACK_SOURCE_GENERATOR TGZ)
+set(CPACK_SOURCE_IGNORE_FILES "/\\.git" "/build/")
 
 if(WIN32)
   set(CPACK_GENERATOR ZIP)

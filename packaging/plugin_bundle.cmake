@@ -6,6 +6,7 @@ install(TARGETS zav_sigs dravik
         ARCHIVE DESTINATION . EXCLUDE_FROM_ALL)
 
 # The texts get Windows line ends.
+math(EXPR ZAV_BUNDLE_BITS "${CMAKE_SIZEOF_VOID_P} * 8")
 foreach(text zav_sigs.ini INSTALL.txt)
   configure_file(${CMAKE_CURRENT_LIST_DIR}/plugin/${text} ${CMAKE_BINARY_DIR}/packaging/${text}
                  @ONLY NEWLINE_STYLE WIN32)
