@@ -8,7 +8,7 @@ set(CPACK_PACKAGE_CONTACT "The ZAV developers")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Names the library functions inside executables with signature files")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_STRIP_FILES ON)
-# `make package_source`: the tracked sources, without build folders.
+# `make package_source`: the source tree without git's data and build folders.
 set(CPACK_SOURCE_GENERATOR TGZ)
 set(CPACK_SOURCE_IGNORE_FILES "/\\.git" "/build/")
 
@@ -22,12 +22,12 @@ if(WIN32)
   set(CPACK_PACKAGE_FILE_NAME zav-sigs-${PROJECT_VERSION}-${CPACK_SYSTEM_NAME})
 else()
   set(CPACK_GENERATOR TGZ DEB)
+  string(JOIN ", " programs ${ZAV_NATIVE_TOOLS})
   set(CPACK_PACKAGE_DESCRIPTION
-      "dravik prints the header of a signature file and dumps its tree as text;
-sigpack writes a signature file from those texts; zav-cxxfilt decodes C++
-linker names of the Microsoft, Borland, Watcom and old GNU-style manglings.
-The demangler is also a static library with a header, a CMake package
-(ZavDemangle) and a pkg-config module (zav-demangle).")
+      "Command-line tools for signature files (ZAVSGN) and old C++ manglings:
+${programs}, each with its manual page. The demangler of the Microsoft,
+Borland, Watcom and old GNU-style manglings is also a static library with its
+header, a CMake package (ZavDemangle) and a pkg-config module (zav-demangle).")
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
   set(CPACK_DEBIAN_PACKAGE_SECTION devel)
   # The run-time packages (zlib, and whatever else the programs load) follow
