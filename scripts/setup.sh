@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # Installs every Debian package that the builds and tests need, and only those
 # that are missing. Safe to run again. Usage: scripts/setup.sh [native]
-#   native: only what the native build needs (compiler, cmake, zlib, LLVM, Zydis)
+#   native: only what the native build needs (compiler, cmake, zlib, LLVM, Zydis,
+#           lowdown for the manual pages)
 #   (none): everything, for all four configurations and every test
 set -euo pipefail
 
-native=(g++ cmake make zlib1g-dev llvm-14-dev libzydis-dev)
+native=(g++ cmake make zlib1g-dev llvm-14-dev libzydis-dev lowdown)
 all=("${native[@]}" libgtest-dev libgmock-dev libbenchmark-dev
      g++-mingw-w64-i686-win32 g++-mingw-w64-x86-64-win32 libz-mingw-w64-dev
-     wine64 xvfb xauth fonts-wine clang llvm libclang-rt-14-dev)
+     wine64 xvfb xauth fonts-wine clang llvm libclang-rt-14-dev
+     dpkg-dev pkg-config man-db groff-base)
 
 case "${1:-all}" in
   native) wanted=("${native[@]}") ;;

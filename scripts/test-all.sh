@@ -2,7 +2,8 @@
 # Installs what is missing, builds every configuration and runs every test:
 # native release, the sanitizer build, the x86_64 Windows programs under wine64
 # (registered in the native release build), the static checks of the i686
-# build, and short deterministic runs of every fuzz target.
+# build and of its ZIP package, an install with projects built against it, the
+# .deb and .tar.gz, and short deterministic runs of every fuzz target.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

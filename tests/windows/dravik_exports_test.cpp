@@ -6,11 +6,12 @@
 #include <vector>
 
 #include "pe_image.h"
+#include "shipping_build.h"
 
 namespace {
 
 TEST(DravikExports, ExportTableListsDemangleAlone) {
-  zav::test::PeImage img = zav::test::read_pe_image(ZAV_WIN32_BIN "/dravik.exe");
+  zav::test::PeImage img = zav::test::read_pe_image(zav::test::ShippingFile("dravik.exe"));
   EXPECT_EQ(img.machine, 0x14C);
   EXPECT_EQ(img.export_names, std::vector<std::string>{"demangle"});
 }

@@ -3,11 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "pe_image.h"
+#include "shipping_build.h"
 
 namespace {
 
 TEST(DravikPe, IsAnI386ConsoleExecutableImportingOnlySystemDlls) {
-  zav::test::PeImage img = zav::test::read_pe_image(ZAV_WIN32_BIN "/dravik.exe");
+  zav::test::PeImage img = zav::test::read_pe_image(zav::test::ShippingFile("dravik.exe"));
   EXPECT_EQ(img.machine, 0x14C);
   EXPECT_FALSE(img.pe32_plus);
   EXPECT_FALSE(img.is_dll());

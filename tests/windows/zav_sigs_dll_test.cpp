@@ -1,5 +1,6 @@
 // Static checks of the shipping (i686) plug-in DLL: what the host and a bare
-// Windows system see of it without running it.
+// Windows system see of it without running it. The same checks run on the DLL
+// of the ZIP package.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,12 +9,13 @@
 #include <vector>
 
 #include "pe_image.h"
+#include "shipping_build.h"
 
 namespace zav::test {
 namespace {
 
 const PeImage& ShippingDll() {
-  static const PeImage image = read_pe_image(ZAV_SHIPPING_PLUGIN_DLL);
+  static const PeImage image = read_pe_image(ShippingFile("zav_sigs.dll"));
   return image;
 }
 

@@ -6,6 +6,7 @@
 #include "dumper/console_messages.h"
 #include "name_filter.h"
 #include "options.h"
+#include "zav_version.h"
 
 namespace {
 
@@ -42,6 +43,10 @@ int main(int argc, char** argv) {
   }
   if (options.help) {
     std::fputs(usage_text(), stdout);
+    return 0;
+  }
+  if (options.version) {
+    std::fputs(ZAV_VERSION_LINE("zav-cxxfilt"), stdout);
     return 0;
   }
   NameFilter filter(options);

@@ -100,6 +100,8 @@ std::string parse_options(int argc, char** argv, FilterOptions& options) {
       options.errors = true;
     } else if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
       options.help = true;
+    } else if (std::strcmp(arg, "--version") == 0) {
+      options.version = true;
     } else if ((value = option_value(arg, "--default-model")) != nullptr) {
       const NamedValue* model = find_name(kModels, value);
       if (model == nullptr) return std::string("unknown memory model '") + value + "'";
@@ -159,5 +161,6 @@ const char* usage_text() {
          "  --keep-j                 skip a leading j_ and put it back in front of the text\n"
          "  --no-dllimport           no __declspec(dllimport) for names beginning __imp_\n"
          "  --flags=N                OR the number N into the flags word\n"
-         "  --help                   this text\n";
+         "  --help                   this text\n"
+         "  --version                the program's version\n";
 }

@@ -13,6 +13,7 @@ struct FilterOptions {
   bool info = false;       // append the result's information bits as words
   bool errors = false;     // append the error to a name that is not decoded
   bool help = false;
+  bool version = false;
   std::vector<std::string> names;  // none: names come from standard input
 };
 

@@ -7,6 +7,7 @@
 #include "report_text.h"
 #include "sigfile/writer/sig_writer.h"
 #include "tree_text.h"
+#include "zav_version.h"
 
 namespace {
 
@@ -46,6 +47,12 @@ bool write_whole(const char* path, const std::string& bytes) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // "--version N" chooses the format version of the file written; alone, the
+  // word asks for the program's version.
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+    std::fputs(ZAV_VERSION_LINE("sigpack"), stdout);
+    return 0;
+  }
   const char* paths[3];
   int path_count = 0;
   WriteOptions options;
