@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace zav::scan {
@@ -25,27 +26,77 @@ std::unique_ptr<PeImage> PeImage::Open(const std::string& path, std::string* err
     *error = Fail(path, buffer.getError().message());
     return nullptr;
   }
-  std::unique_ptr<PeImage> image(new PeImage());
-  image->buffer_ = std::move(*buffer);
-  if (!image->Load(path, error)) return nullptr;
-  return image;
+  return FromBytes(reinterpret_cast<const uint8_t*>((*buffer)->getBufferStart()), (*buffer)->getBufferSize(), path,
+                   error);
 }
 
 std::unique_ptr<PeImage> PeImage::FromBytes(const uint8_t* bytes, size_t size, const std::string& name,
                                             std::string* error) {
   std::unique_ptr<PeImage> image(new PeImage());
-  image->buffer_ = llvm::MemoryBuffer::getMemBufferCopy(
-      llvm::StringRef(reinterpret_cast<const char*>(bytes), size), name);
-  if (!image->Load(name, error)) return nullptr;
+  if (!image->Load(bytes, size, name, error)) return nullptr;
   return image;
 }
 
 PeImage::~PeImage() = default;
 
-bool PeImage::Load(const std::string& name, std::string* error) {
-  file_data_ = reinterpret_cast<const uint8_t*>(buffer_->getBufferStart());
-  file_size_ = buffer_->getBufferSize();
-  auto object = llvm::object::COFFObjectFile::create(buffer_->getMemBufferRef());
+void PeImage::FreeBytes::operator()(uint8_t* bytes) const { std::free(bytes); }
+
+namespace {
+
+uint32_t Le32(const uint8_t* at) { return uint32_t(at[0]) | uint32_t(at[1]) << 8 | uint32_t(at[2]) << 16 | uint32_t(at[3]) << 24; }
+uint16_t Le16(const uint8_t* at) { return static_cast<uint16_t>(at[0] | at[1] << 8); }
+
+constexpr size_t kCoffHeaderSize = 20;
+// Sections may claim at most this much memory beyond the file, in all.
+constexpr uint64_t kMaxClaimBeyondFile = uint64_t(1) << 30;
+constexpr size_t kSectionHeaderSize = 40;
+
+// LLVM 14's COFF reader trusts two things of an image before it checks
+// anything: the DOS header's offset of the PE signature, which it compares
+// without a bound, and the raw data of the sections, into which it turns the
+// relative addresses of the directories it reads at once (imports, exports,
+// debug, TLS, load configuration) as far as each section's size in memory.
+// So the offset must lie in the file, and the buffer that LLVM reads must
+// reach as far as every section's raw data offset plus its size in memory:
+// the bytes past the file are zeros. Returns that size, or 0 when the offset
+// lies outside the file or the sections claim more than kMaxClaimBeyondFile
+// beyond it.
+size_t SizeLlvmMayRead(const uint8_t* bytes, size_t size) {
+  if (size < 2 || bytes[0] != 'M' || bytes[1] != 'Z') return size;
+  if (size < 0x40) return 0;
+  const uint64_t coff = uint64_t(Le32(bytes + 0x3C)) + 4;
+  if (coff + kCoffHeaderSize > size) return 0;
+  uint64_t needed = size;
+  const uint64_t table = coff + kCoffHeaderSize + Le16(bytes + coff + 16);
+  for (uint64_t k = 0, count = Le16(bytes + coff + 2); k < count; ++k) {
+    const uint64_t header = table + k * kSectionHeaderSize;
+    if (header + kSectionHeaderSize > size) break;
+    const uint8_t* h = bytes + header;
+    needed = std::max<uint64_t>(needed, uint64_t(Le32(h + 20)) + std::max(Le32(h + 8), Le32(h + 16)));
+  }
+  return needed - size > kMaxClaimBeyondFile ? 0 : static_cast<size_t>(needed);
+}
+
+}  // namespace
+
+bool PeImage::Load(const uint8_t* bytes, size_t size, const std::string& name, std::string* error) {
+  const size_t readable = SizeLlvmMayRead(bytes, size);
+  if (readable == 0) {
+    *error = Fail(name, "not a PE image: the DOS header points outside the file, or the sections claim more "
+                        "than 1 GiB beyond it");
+    return false;
+  }
+  // calloc's large blocks are pages that stay unmapped until touched.
+  bytes_.reset(static_cast<uint8_t*>(std::calloc(readable, 1)));
+  if (!bytes_) {
+    *error = Fail(name, "no memory for an image whose sections claim " + std::to_string(readable) + " bytes");
+    return false;
+  }
+  if (size > 0) std::memcpy(bytes_.get(), bytes, size);
+  file_data_ = bytes_.get();
+  file_size_ = size;
+  auto object = llvm::object::COFFObjectFile::create(
+      llvm::MemoryBufferRef(llvm::StringRef(reinterpret_cast<const char*>(file_data_), readable), name));
   if (!object) {
     *error = Fail(name, "not a PE image: " + llvm::toString(object.takeError()));
     return false;

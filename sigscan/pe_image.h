@@ -11,7 +11,6 @@
 #include <vector>
 
 namespace llvm {
-class MemoryBuffer;
 namespace object {
 class COFFObjectFile;
 }
@@ -79,9 +78,14 @@ class PeImage {
 
  private:
   PeImage() = default;
-  bool Load(const std::string& name, std::string* error);
+  bool Load(const uint8_t* bytes, size_t size, const std::string& name, std::string* error);
 
-  std::unique_ptr<llvm::MemoryBuffer> buffer_;
+  struct FreeBytes {
+    void operator()(uint8_t* bytes) const;
+  };
+  // The file's bytes, followed by zeros as far as any section's raw data
+  // offset plus its size in memory reaches (see Load).
+  std::unique_ptr<uint8_t, FreeBytes> bytes_;
   std::unique_ptr<llvm::object::COFFObjectFile> object_;
   const uint8_t* file_data_ = nullptr;
   size_t file_size_ = 0;
