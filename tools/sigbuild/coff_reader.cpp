@@ -171,7 +171,7 @@ bool read_archive(const Archive& archive, const std::string& file, const ObjectV
 bool read_binary(llvm::MemoryBufferRef buffer, const std::string& source, bool is_member, const ObjectVisitor& visit,
                  std::string* error) {
   llvm::Expected<std::unique_ptr<llvm::object::Binary>> binary = llvm::object::createBinary(buffer);
-  if (!binary) return fail(error, source, "not an object file or archive: " + llvm::toString(binary.takeError()));
+  if (!binary) return fail(error, source, "cannot read it as an object or archive: " + llvm::toString(binary.takeError()));
   if (const auto* archive = llvm::dyn_cast<Archive>(binary->get()); archive != nullptr && !is_member)
     return read_archive(*archive, source, visit, error);
   if (llvm::isa<llvm::object::COFFImportFile>(binary->get())) return true;
