@@ -214,9 +214,18 @@ bool read_objects(std::string_view bytes, const std::string& name, const ObjectV
   return read_binary(buffer, name, /*is_member=*/false, visit, error);
 }
 
-bool read_object_file(const std::string& path, const ObjectVisitor& visit, std::string* error) {
+MappedInput::MappedInput(std::unique_ptr<llvm::MemoryBuffer> buffer) : buffer_(std::move(buffer)) {}
+MappedInput::MappedInput(MappedInput&&) noexcept = default;
+MappedInput::~MappedInput() = default;
+
+std::string_view MappedInput::bytes() const { return {buffer_->getBufferStart(), buffer_->getBufferSize()}; }
+
+std::unique_ptr<MappedInput> map_input(const std::string& path, std::string* error) {
   llvm::ErrorOr<std::unique_ptr<llvm::MemoryBuffer>> file =
       llvm::MemoryBuffer::getFile(path, /*IsText=*/false, /*RequiresNullTerminator=*/false);
-  if (!file) return fail(error, path, "cannot read the file: " + file.getError().message());
-  return read_objects(std::string_view((*file)->getBufferStart(), (*file)->getBufferSize()), path, visit, error);
+  if (!file) {
+    fail(error, path, "cannot read the file: " + file.getError().message());
+    return nullptr;
+  }
+  return std::make_unique<MappedInput>(std::move(*file));
 }

@@ -22,7 +22,7 @@ const char* const kFixtureObjects[] = {"calls.o", "twin_a.o", "twin_b.o", "tail_
 
 std::vector<std::string> first_names(const std::vector<Module>& modules) {
   std::vector<std::string> names;
-  for (const Module& m : modules) names.push_back(m.names.front().name);
+  for (const Module& m : modules) names.emplace_back(m.names.front().name);
   std::sort(names.begin(), names.end());
   return names;
 }

@@ -24,6 +24,9 @@ FixtureObjects read_fixture(const std::string& arch, const std::string& file) {
   std::stringstream content;
   content << in.rdbuf();
   fixture.bytes = std::make_shared<std::string>(content.str());
+  // Modules cut from it keep views into it: it lives as long as the program.
+  static std::vector<std::shared_ptr<std::string>> kept_alive;
+  kept_alive.push_back(fixture.bytes);
   std::string error;
   bool read = read_objects(*fixture.bytes, file,
                            [&](const ObjectCode& object, std::string*) {

@@ -23,7 +23,9 @@ struct FixtureObjects {
   std::vector<ObjectCode> objects;
 };
 
-// Reads fixture `file` of `arch`; a read failure fails the test with its message.
+// Reads fixture `file` of `arch`; a read failure fails the test with its
+// message. Its bytes, and the views of the modules cut from it, live as long
+// as the test program.
 FixtureObjects read_fixture(const std::string& arch, const std::string& file);
 
 // The modules of every object of `fixture`, cut with `min_length`, in object

@@ -16,7 +16,7 @@ const std::string kPattern = "5589E583EC18C745F40000000083EC0C6A01E8000000008B45
 
 std::vector<std::string> first_names(const std::vector<Module>& modules) {
   std::vector<std::string> names;
-  for (const Module& m : modules) names.push_back(m.names.front().name);
+  for (const Module& m : modules) names.emplace_back(m.names.front().name);
   return names;
 }
 
@@ -121,7 +121,7 @@ TEST(Separation, WhatTellsModulesApart) {
     std::vector<std::vector<std::string>> names;
     for (const std::vector<size_t>& group : groups) {
       names.emplace_back();
-      for (size_t index : group) names.back().push_back(c.modules[index].names[0].name);
+      for (size_t index : group) names.back().emplace_back(c.modules[index].names[0].name);
     }
     EXPECT_EQ(names, c.groups);
   }
@@ -168,7 +168,7 @@ TEST(Separation, TheFixturePairsAreToldApartByTheirDesign) {
 
     ASSERT_EQ(groups.size(), 1u);
     std::vector<std::string> group;
-    for (size_t index : groups[0]) group.push_back(modules[index].names[0].name);
+    for (size_t index : groups[0]) group.emplace_back(modules[index].names[0].name);
     EXPECT_EQ(group, (std::vector<std::string>{c_symbol(arch, "twin_a"), c_symbol(arch, "twin_b")}));
   }
 }

@@ -161,7 +161,7 @@ TEST_F(SigbuildTest, TheMatcherNamesTheFixtureFunctions) {
     };
     for (const Module& a : modules)
       for (const Module& b : modules)
-        if (same_pattern_and_crc(a, b)) alike[a.names[0].name].insert(b.names[0].name);
+        if (same_pattern_and_crc(a, b)) alike[std::string(a.names[0].name)].emplace(b.names[0].name);
     size_t named = 0, exact = 0;
     for (const ObjectCode& object : fixture.objects) {
       for (const CodeSection& section : object.sections) {
