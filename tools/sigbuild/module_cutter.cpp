@@ -64,15 +64,15 @@ class SectionCutter {
   void cut_one(size_t start, size_t end) {
     Module module;
     module.source = source_;
-    std::string first_name;
+    std::string_view first_name;
     // Symbols are sorted by offset: the ones of this module are a run.
     auto symbol = std::lower_bound(symbols_.begin(), symbols_.end(), start,
                                    [](const CodeSymbol* s, size_t offset) { return s->offset < offset; });
     for (; symbol != symbols_.end() && (*symbol)->offset < end; ++symbol) {
-      if (first_name.empty()) first_name = std::string((*symbol)->name);
+      if (first_name.empty()) first_name = (*symbol)->name;
       if (!storable_name((*symbol)->name)) continue;
       module.names.push_back(
-          ModuleName{std::string((*symbol)->name), static_cast<uint16_t>((*symbol)->offset - start), !(*symbol)->external});
+          ModuleName{(*symbol)->name, static_cast<uint16_t>((*symbol)->offset - start), !(*symbol)->external});
     }
     size_t length = end - start;
     LeftOutReason reason;
@@ -90,20 +90,18 @@ class SectionCutter {
       modules_->push_back(std::move(module));
       return;
     }
-    left_out_->push_back(LeftOut{reason, first_name, source_, length});
+    left_out_->push_back(LeftOut{reason, std::string(first_name), source_, length});
   }
 
-  // Padding is at most kPaddingMax bytes: longer modules need no decoding.
   bool too_short(size_t start, size_t length) const {
-    if (length >= limits_.min_length + kPaddingMax) return false;
-    return code_length(machine_, section_.bytes.substr(start, length)) < limits_.min_length;
+    return !code_reaches(machine_, section_.bytes.substr(start, length), limits_.min_length);
   }
 
   // Takes the module's bytes, marks what the relocations rewrite in them and
   // keeps its reference candidates;
   // false if a relocation of the module has a type of unknown width.
   bool take_bytes(Module& module, size_t start, size_t end) {
-    module.bytes.assign(section_.bytes.substr(start, end - start));
+    module.bytes = section_.bytes.substr(start, end - start);
     module.variant.assign(end - start, 0);
     // A field is at most 8 bytes wide: one that starts up to 7 bytes early may reach in.
     size_t from = start >= 7 ? start - 7 : 0;
@@ -115,7 +113,7 @@ class SectionCutter {
       size_t first = std::max<size_t>(r.offset, start), last = std::min<size_t>(r.offset + r.width, end);
       for (size_t at = first; at < last; ++at) module.variant[at - start] = 1;
       if (r.offset >= start && r.width != 0 && storable_reference(r.target))
-        module.references.push_back(ModuleReference{static_cast<uint16_t>(r.offset - start), std::string(r.target)});
+        module.references.push_back(ModuleReference{static_cast<uint16_t>(r.offset - start), r.target});
     }
     return true;
   }
