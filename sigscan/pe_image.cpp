@@ -47,49 +47,79 @@ uint32_t Le32(const uint8_t* at) { return uint32_t(at[0]) | uint32_t(at[1]) << 8
 uint16_t Le16(const uint8_t* at) { return static_cast<uint16_t>(at[0] | at[1] << 8); }
 
 constexpr size_t kCoffHeaderSize = 20;
-// Sections may claim at most this much memory beyond the file, in all.
-constexpr uint64_t kMaxClaimBeyondFile = uint64_t(1) << 30;
 constexpr size_t kSectionHeaderSize = 40;
+// Zeros after the file's bytes in the buffer LLVM reads: it reads the fixed
+// records of the TLS and load configuration directories whole, however short
+// the directory says it is.
+constexpr size_t kZeroTail = 4096;
+// The directories LLVM follows as soon as it opens an image: exports,
+// imports, base relocations, debug, TLS, load configuration, delay imports.
+constexpr uint32_t kDirectoriesReadAtOnce[] = {0, 1, 5, 6, 9, 10, 13};
+constexpr const char* kDirectoryNames[] = {"export", "import", "", "", "", "base relocation", "debug", "", "",
+                                           "TLS", "load configuration", "", "", "delay import"};
 
 // LLVM 14's COFF reader trusts two things of an image before it checks
-// anything: the DOS header's offset of the PE signature, which it compares
-// without a bound, and the raw data of the sections, into which it turns the
-// relative addresses of the directories it reads at once (imports, exports,
-// debug, TLS, load configuration) as far as each section's size in memory.
-// So the offset must lie in the file, and the buffer that LLVM reads must
-// reach as far as every section's raw data offset plus its size in memory:
-// the bytes past the file are zeros. Returns that size, or 0 when the offset
-// lies outside the file or the sections claim more than kMaxClaimBeyondFile
-// beyond it.
-size_t SizeLlvmMayRead(const uint8_t* bytes, size_t size) {
-  if (size < 2 || bytes[0] != 'M' || bytes[1] != 'Z') return size;
-  if (size < 0x40) return 0;
-  const uint64_t coff = uint64_t(Le32(bytes + 0x3C)) + 4;
-  if (coff + kCoffHeaderSize > size) return 0;
-  uint64_t needed = size;
-  const uint64_t table = coff + kCoffHeaderSize + Le16(bytes + coff + 16);
-  for (uint64_t k = 0, count = Le16(bytes + coff + 2); k < count; ++k) {
-    const uint64_t header = table + k * kSectionHeaderSize;
-    if (header + kSectionHeaderSize > size) break;
-    const uint8_t* h = bytes + header;
-    needed = std::max<uint64_t>(needed, uint64_t(Le32(h + 20)) + std::max(Le32(h + 8), Le32(h + 16)));
+// them: the DOS header's offset of the PE signature, which it compares
+// without a bound, and the relative addresses of the directories it follows
+// at once, which it turns into pointers into the raw data of the first
+// section whose memory holds them, without asking whether the file holds
+// those bytes. Both are checked here first; on a fault returns false with the
+// reason.
+bool CheckWhatLlvmTrusts(const uint8_t* bytes, size_t size, std::string* why) {
+  if (size < 2 || bytes[0] != 'M' || bytes[1] != 'Z') return true;
+  if (size < 0x40) {
+    *why = "the DOS header is cut short";
+    return false;
   }
-  return needed - size > kMaxClaimBeyondFile ? 0 : static_cast<size_t>(needed);
+  const uint64_t coff = uint64_t(Le32(bytes + 0x3C)) + 4;
+  if (coff + kCoffHeaderSize > size) {
+    *why = "the DOS header points outside the file";
+    return false;
+  }
+  const uint64_t optional = coff + kCoffHeaderSize;
+  const uint64_t optional_size = Le16(bytes + coff + 16);
+  const uint64_t table = optional + optional_size;
+  const uint64_t sections = Le16(bytes + coff + 2);
+  if (optional_size < 2 || optional + 2 > size) return true;  // LLVM refuses these itself
+  const bool plus = Le16(bytes + optional) == 0x20B;
+  const uint64_t directories = optional + (plus ? 112 : 96);
+  if (directories > optional + optional_size || directories > size) return true;
+  const uint64_t count = std::min<uint64_t>(Le32(bytes + directories - 4), (optional + optional_size - directories) / 8);
+  for (uint32_t index : kDirectoriesReadAtOnce) {
+    const uint64_t entry = directories + 8 * uint64_t(index);
+    if (index >= count || entry + 8 > size) continue;
+    const uint32_t rva = Le32(bytes + entry);
+    const uint32_t length = Le32(bytes + entry + 4);
+    if (rva == 0) continue;
+    for (uint64_t k = 0; k < sections; ++k) {
+      const uint64_t header = table + k * kSectionHeaderSize;
+      if (header + kSectionHeaderSize > size) break;
+      const uint8_t* h = bytes + header;
+      const uint32_t start = Le32(h + 12);
+      const uint32_t end = start + Le32(h + 8);  // wraps as LLVM's does
+      if (rva < start || rva >= end) continue;
+      if (uint64_t(Le32(h + 20)) + (rva - start) + length > size) {
+        *why = std::string("the ") + kDirectoryNames[index] + " directory lies outside the file";
+        return false;
+      }
+      break;
+    }
+  }
+  return true;
 }
 
 }  // namespace
 
 bool PeImage::Load(const uint8_t* bytes, size_t size, const std::string& name, std::string* error) {
-  const size_t readable = SizeLlvmMayRead(bytes, size);
-  if (readable == 0) {
-    *error = Fail(name, "not a PE image: the DOS header points outside the file, or the sections claim more "
-                        "than 1 GiB beyond it");
+  std::string why;
+  if (!CheckWhatLlvmTrusts(bytes, size, &why)) {
+    *error = Fail(name, "not a PE image: " + why);
     return false;
   }
-  // calloc's large blocks are pages that stay unmapped until touched.
+  const size_t readable = size + kZeroTail;
   bytes_.reset(static_cast<uint8_t*>(std::calloc(readable, 1)));
   if (!bytes_) {
-    *error = Fail(name, "no memory for an image whose sections claim " + std::to_string(readable) + " bytes");
+    *error = Fail(name, "no memory for the image");
     return false;
   }
   if (size > 0) std::memcpy(bytes_.get(), bytes, size);

@@ -83,8 +83,7 @@ class PeImage {
   struct FreeBytes {
     void operator()(uint8_t* bytes) const;
   };
-  // The file's bytes, followed by zeros as far as any section's raw data
-  // offset plus its size in memory reaches (see Load).
+  // The file's bytes, followed by a few zeros (see CheckWhatLlvmTrusts).
   std::unique_ptr<uint8_t, FreeBytes> bytes_;
   std::unique_ptr<llvm::object::COFFObjectFile> object_;
   const uint8_t* file_data_ = nullptr;
