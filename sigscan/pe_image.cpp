@@ -3,9 +3,9 @@
 #include <llvm/BinaryFormat/COFF.h>
 #include <llvm/Object/COFF.h>
 #include <llvm/Support/Error.h>
-#include <llvm/Support/MemoryBuffer.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,24 +16,52 @@ const char* MachineName(Machine machine) { return machine == Machine::kI386 ? "i
 
 namespace {
 
+// Zeros after the file's bytes in the buffer LLVM reads: it reads the fixed
+// records of the TLS and load configuration directories whole, however short
+// the directory says it is.
+constexpr size_t kZeroTail = 4096;
+
 std::string Fail(const std::string& name, const std::string& reason) { return name + ": " + reason; }
 
 }  // namespace
 
 std::unique_ptr<PeImage> PeImage::Open(const std::string& path, std::string* error) {
-  auto buffer = llvm::MemoryBuffer::getFile(path, /*IsText=*/false, /*RequiresNullTerminator=*/false);
-  if (!buffer) {
-    *error = Fail(path, buffer.getError().message());
+  // Read straight into the buffer that LLVM and the scan read.
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) {
+    *error = Fail(path, std::strerror(errno));
     return nullptr;
   }
-  return FromBytes(reinterpret_cast<const uint8_t*>((*buffer)->getBufferStart()), (*buffer)->getBufferSize(), path,
-                   error);
+  long size = -1;
+  if (std::fseek(file, 0, SEEK_END) == 0) size = std::ftell(file);
+  std::unique_ptr<PeImage> image(new PeImage());
+  bool read = size >= 0 && std::fseek(file, 0, SEEK_SET) == 0 && image->Allocate(static_cast<size_t>(size)) &&
+              std::fread(image->bytes_.get(), 1, image->file_size_, file) == image->file_size_;
+  std::fclose(file);
+  if (!read) {
+    *error = Fail(path, size < 0 ? "cannot read the file" : "cannot read the file into memory");
+    return nullptr;
+  }
+  if (!image->Load(path, error)) return nullptr;
+  return image;
+}
+
+bool PeImage::Allocate(size_t size) {
+  bytes_.reset(static_cast<uint8_t*>(std::calloc(size + kZeroTail, 1)));
+  file_data_ = bytes_.get();
+  file_size_ = size;
+  return bytes_ != nullptr;
 }
 
 std::unique_ptr<PeImage> PeImage::FromBytes(const uint8_t* bytes, size_t size, const std::string& name,
                                             std::string* error) {
   std::unique_ptr<PeImage> image(new PeImage());
-  if (!image->Load(bytes, size, name, error)) return nullptr;
+  if (!image->Allocate(size)) {
+    *error = Fail(name, "no memory for the image");
+    return nullptr;
+  }
+  if (size > 0) std::memcpy(image->bytes_.get(), bytes, size);
+  if (!image->Load(name, error)) return nullptr;
   return image;
 }
 
@@ -48,10 +76,6 @@ uint16_t Le16(const uint8_t* at) { return static_cast<uint16_t>(at[0] | at[1] <<
 
 constexpr size_t kCoffHeaderSize = 20;
 constexpr size_t kSectionHeaderSize = 40;
-// Zeros after the file's bytes in the buffer LLVM reads: it reads the fixed
-// records of the TLS and load configuration directories whole, however short
-// the directory says it is.
-constexpr size_t kZeroTail = 4096;
 // The directories LLVM follows as soon as it opens an image: exports,
 // imports, base relocations, debug, TLS, load configuration, delay imports.
 constexpr uint32_t kDirectoriesReadAtOnce[] = {0, 1, 5, 6, 9, 10, 13};
@@ -110,21 +134,13 @@ bool CheckWhatLlvmTrusts(const uint8_t* bytes, size_t size, std::string* why) {
 
 }  // namespace
 
-bool PeImage::Load(const uint8_t* bytes, size_t size, const std::string& name, std::string* error) {
+bool PeImage::Load(const std::string& name, std::string* error) {
   std::string why;
-  if (!CheckWhatLlvmTrusts(bytes, size, &why)) {
+  if (!CheckWhatLlvmTrusts(file_data_, file_size_, &why)) {
     *error = Fail(name, "not a PE image: " + why);
     return false;
   }
-  const size_t readable = size + kZeroTail;
-  bytes_.reset(static_cast<uint8_t*>(std::calloc(readable, 1)));
-  if (!bytes_) {
-    *error = Fail(name, "no memory for the image");
-    return false;
-  }
-  if (size > 0) std::memcpy(bytes_.get(), bytes, size);
-  file_data_ = bytes_.get();
-  file_size_ = size;
+  const size_t readable = file_size_ + kZeroTail;
   auto object = llvm::object::COFFObjectFile::create(
       llvm::MemoryBufferRef(llvm::StringRef(reinterpret_cast<const char*>(file_data_), readable), name));
   if (!object) {

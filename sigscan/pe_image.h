@@ -78,12 +78,15 @@ class PeImage {
 
  private:
   PeImage() = default;
-  bool Load(const uint8_t* bytes, size_t size, const std::string& name, std::string* error);
+  // Makes the buffer for `size` bytes of file; false when there is no memory.
+  bool Allocate(size_t size);
+  // Checks and parses the bytes in the buffer.
+  bool Load(const std::string& name, std::string* error);
 
   struct FreeBytes {
     void operator()(uint8_t* bytes) const;
   };
-  // The file's bytes, followed by a few zeros (see CheckWhatLlvmTrusts).
+  // The file's bytes, followed by a few zeros (see kZeroTail).
   std::unique_ptr<uint8_t, FreeBytes> bytes_;
   std::unique_ptr<llvm::object::COFFObjectFile> object_;
   const uint8_t* file_data_ = nullptr;
