@@ -31,8 +31,9 @@ TEST(SigscanAndPlugin, NameTheSameAtTheStartsSigscanFound) {
   RunResult scanned =
       sigscan.run({"--json", "--mode", "plugin", "--list-starts", starts_file, built.stripped, built.signature});
   ASSERT_EQ(scanned.exit_code, 0) << scanned.err;
+  const JsonValue report = ParseJson(scanned.out);
   std::vector<std::string> expected;
-  for (const JsonValue& f : ParseJson(scanned.out).at("functions").items)
+  for (const JsonValue& f : report.at("functions").items)
     expected.push_back("name " + Hex8(f.at("address").integer()) + " 49 " + f.at("name").text);
   ASSERT_FALSE(expected.empty());
 
