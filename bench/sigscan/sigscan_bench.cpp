@@ -67,6 +67,7 @@ long PeakMemoryOfProgram() {
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
+  std::fflush(nullptr);  // the child must not write what this process has buffered
   const pid_t child = fork();
   if (child == 0) {
     std::freopen("/dev/null", "w", stdout);
