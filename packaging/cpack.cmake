@@ -33,6 +33,8 @@ header, a CMake package (ZavDemangle) and a pkg-config module (zav-demangle).")
   # The run-time packages (zlib, and whatever else the programs load) follow
   # from the libraries the programs need.
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  # sigscan --symbols runs mingw-w64's objcopy.
+  set(CPACK_DEBIAN_PACKAGE_SUGGESTS "binutils-mingw-w64-i686, binutils-mingw-w64-x86-64")
 endif()
 
 include(CPack)

@@ -10,7 +10,7 @@ include(GNUInstallDirs)
 
 # The native programs that are installed; each has its manual page in
 # docs/man/<program>.1.md.
-set(ZAV_NATIVE_TOOLS dravik sigpack zav-cxxfilt)
+set(ZAV_NATIVE_TOOLS dravik sigpack zav-cxxfilt sigbuild sigscan)
 
 if(WIN32)
   include(${CMAKE_CURRENT_LIST_DIR}/plugin_bundle.cmake)

@@ -1,0 +1,168 @@
+#include "sigscan/name_resolution.h"
+
+#include <algorithm>
+#include <cstring>
+#include <unordered_map>
+
+#include "sigfile/sig_format.h"
+
+namespace zav::scan {
+namespace {
+
+const char* FirstName(const SigModule& module) { return module.libfunc_count > 0 ? module.libfuncs[0].name : ""; }
+
+bool Same(const char* a, const char* b) { return a == b || std::strcmp(a, b) == 0; }
+
+bool Unresolved(const SigModule& module) {
+  for (uint32_t k = 0; k < module.libfunc_count; ++k)
+    if (module.libfuncs[k].flags & kSigLibfuncUnresolved) return true;
+  return false;
+}
+
+// A name for an address. The names point into the loaded signature files,
+// which outlive the resolution; they become strings only in the result.
+struct Name {
+  uint64_t address;
+  const char* name;
+  const Candidate* candidate;
+};
+
+NamedAddress Materialize(const Name& n) {
+  return {n.address, n.name, n.candidate->signature, n.candidate->module->length};
+}
+
+using NameMap = std::unordered_map<uint64_t, const char*>;
+
+// One name proposed for an address, and what ranks it among the others.
+struct Proposal {
+  Name name;
+  bool entry;     // from a later entry of a module, not its first
+  uint64_t from;  // the start whose module proposed it
+};
+
+bool Ranks(const Proposal& a, const Proposal& b) {
+  if (a.name.address != b.name.address) return a.name.address < b.name.address;
+  if (a.name.candidate->signature != b.name.candidate->signature)
+    return a.name.candidate->signature < b.name.candidate->signature;
+  if (a.entry != b.entry) return !a.entry;
+  return a.from < b.from;
+}
+
+class Round {
+ public:
+  explicit Round(const NameMap& names) : names_(names) {}
+
+  void Decide(const StartCandidates& start) {
+    const Candidate* winner = nullptr;
+    std::vector<const Candidate*> ambiguous;
+    for (size_t first = 0; first < start.candidates.size();) {
+      size_t end = first;
+      while (end < start.candidates.size() && start.candidates[end].signature == start.candidates[first].signature)
+        ++end;
+      live_.clear();
+      flagged_.clear();
+      for (size_t k = first; k < end; ++k) {
+        const Candidate& candidate = start.candidates[k];
+        if (Unresolved(*candidate.module)) {
+          flagged_.push_back(&candidate);
+        } else if (ReferenceHolds(candidate)) {
+          live_.push_back(&candidate);
+        }
+      }
+      const bool one_name = !live_.empty() && std::all_of(live_.begin(), live_.end(), [&](const Candidate* c) {
+        return Same(FirstName(*c->module), FirstName(*live_[0]->module));
+      });
+      if (one_name) {
+        if (!winner) {
+          winner = live_[0];
+          Propose(start.address, *winner);
+        } else if (!Same(FirstName(*live_[0]->module), FirstName(*winner->module))) {
+          conflicts_.push_back({{start.address, FirstName(*winner->module), winner},
+                                {start.address, FirstName(*live_[0]->module), live_[0]}});
+        }
+      } else if (ambiguous.empty()) {
+        ambiguous = live_.empty() ? flagged_ : live_;
+      }
+      first = end;
+    }
+    if (!winner && !ambiguous.empty()) ambiguous_.push_back({start.address, std::move(ambiguous)});
+  }
+
+  // The names of the round, one per address, and the conflicts among them.
+  void Settle(NameMap* names) {
+    std::sort(proposals_.begin(), proposals_.end(), Ranks);
+    names->clear();
+    for (size_t k = 0; k < proposals_.size(); ++k) {
+      const Proposal& p = proposals_[k];
+      if (!chosen_.empty() && chosen_.back().name.address == p.name.address) {
+        const Proposal& kept = chosen_.back();
+        // Names of one module at one offset are aliases, not a conflict.
+        const bool alias = kept.name.candidate == p.name.candidate && kept.from == p.from;
+        if (!alias && !Same(kept.name.name, p.name.name)) conflicts_.push_back({kept.name, p.name});
+        continue;
+      }
+      chosen_.push_back(p);
+      (*names)[p.name.address] = p.name.name;
+    }
+  }
+
+  void Fill(ScanResult* result) const {
+    result->functions.clear();
+    for (const Proposal& p : chosen_) result->functions.push_back(Materialize(p.name));
+    result->ambiguous.clear();
+    for (const auto& entry : ambiguous_) {
+      AmbiguousStart start{entry.first, {}};
+      for (const Candidate* c : entry.second) start.candidates.push_back(Materialize({entry.first, FirstName(*c->module), c}));
+      result->ambiguous.push_back(std::move(start));
+    }
+    result->conflicts.clear();
+    for (const auto& conflict : conflicts_)
+      result->conflicts.push_back({Materialize(conflict.first), Materialize(conflict.second)});
+    std::stable_sort(result->conflicts.begin(), result->conflicts.end(),
+                     [](const NameConflict& a, const NameConflict& b) { return a.kept.address < b.kept.address; });
+  }
+
+ private:
+  bool ReferenceHolds(const Candidate& candidate) const {
+    if (!candidate.has_reference) return true;
+    if (!candidate.reference_found) return false;
+    const auto named = names_.find(candidate.reference_target);
+    return named != names_.end() && Same(named->second, candidate.module->referenced_name);
+  }
+
+  void Propose(uint64_t start, const Candidate& candidate) {
+    const SigModule& module = *candidate.module;
+    for (uint32_t k = 0; k < module.libfunc_count; ++k) {
+      const int64_t address = int64_t(start) + module.libfuncs[k].offset;
+      if (address < 0) continue;
+      proposals_.push_back({{uint64_t(address), module.libfuncs[k].name, &candidate}, k > 0, start});
+    }
+  }
+
+  const NameMap& names_;
+  std::vector<const Candidate*> live_, flagged_;
+  std::vector<Proposal> proposals_;
+  std::vector<Proposal> chosen_;
+  std::vector<std::pair<uint64_t, std::vector<const Candidate*>>> ambiguous_;
+  std::vector<std::pair<Name, Name>> conflicts_;
+};
+
+}  // namespace
+
+void ResolveNames(const std::vector<StartCandidates>& starts, ScanResult* result) {
+  NameMap names;
+  for (uint32_t pass = 1;; ++pass) {
+    Round round(names);
+    for (const StartCandidates& start : starts) round.Decide(start);
+    NameMap next;
+    round.Settle(&next);
+    if (next == names || pass == kMaxResolutionPasses) {
+      round.Fill(result);
+      result->summary.passes = pass;
+      return;
+    }
+    names = std::move(next);
+  }
+}
+
+}  // namespace zav::scan
