@@ -53,8 +53,12 @@ owner() {
 }
 
 dpkg-deb -x "$deb" "$work/root"
+# Only the libraries a program names itself: those they load in turn come with
+# their own packages' dependencies (libLLVM brings libffi, for one).
 for program in "$work"/root/usr/bin/*; do
+  needed=" $(objdump -p "$program" | awk '$1 == "NEEDED" { printf "%s ", $2 }')"
   while read -r library path; do
+    [[ "$needed" == *" $library "* ]] || continue
     package=$(owner "$path") && [[ -n "$package" ]] || fail "no Debian package holds $path, which $program loads"
     names_dependency "$package" || fail "$(basename "$program") loads $library of $package, which Depends does not name: $depends"
   done < <(ldd "$program" | awk '$2 == "=>" && $3 ~ /^\// { print $1, $3 }')
