@@ -1,0 +1,75 @@
+// How the names of one scan compare with the truth of its image.
+//
+// Counted per address: the names a scan gives at one address are right when
+// every one of them is a name of the function that starts there (a module's
+// aliases name one address together). The functions that count for recall
+// are those of the evaluated libraries whose extent is at least the minimum
+// module length of the signature files; every name given counts for
+// precision, wherever it lands.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "scan_names.h"
+#include "truth.h"
+
+namespace zav::eval {
+
+struct Tally {
+  // Library functions at or above the minimum length, by the library they came from.
+  uint64_t present = 0;
+  uint64_t found = 0;   // named, rightly
+  uint64_t wrong = 0;   // named, wrongly
+  uint64_t missed = 0;  // not named
+  // Addresses named, by the library of the signature file that named them.
+  uint64_t given = 0;
+  uint64_t correct = 0;  // rightly (functions below the minimum and outside the libraries too)
+  uint64_t stray = 0;    // wrongly, where no function of an evaluated library starts
+
+  Tally& operator+=(const Tally& other);
+  double precision() const { return given == 0 ? 1.0 : static_cast<double>(correct) / static_cast<double>(given); }
+  double recall() const { return present == 0 ? 1.0 : static_cast<double>(found) / static_cast<double>(present); }
+};
+
+// One function lost or one wrong name, with what is known of why.
+struct Loss {
+  enum class What { kMissed, kWrong, kStray };
+  What what = What::kMissed;
+  uint64_t address = 0;
+  std::string name;     // the truth's first name at the address (empty for a stray name on no function)
+  std::string given;    // the name given (wrong and stray names)
+  std::string library;  // the function's library; for a stray name the signature file's
+  std::string member;
+  uint64_t size = 0;
+  std::string kind;     // function_kind()
+  // Missed: "ambiguous" (the scan saw several candidates), "start not found"
+  // (named rightly when the scan is given every start), "not matched".
+  // Wrong and stray names: "wrong name".
+  std::string cause;
+};
+
+struct ScanScore {
+  std::map<std::string, Tally> by_library;
+  std::vector<Loss> losses;  // by address
+};
+
+struct ScoreOptions {
+  std::set<std::string> libraries;  // the evaluated libraries ("libmingwex", ...)
+  uint64_t min_length = 0;
+};
+
+// "asm" (no name is a compiler-marked function), "comdat" (a ".text$" section
+// of its own), "c++" (a mangled name) or "c".
+std::string function_kind(const TruthFunction& f);
+
+// Scores `scan` against `truth`. `every_start`, when given, is a scan of the
+// same image given every function start of the truth; it tells a start that
+// the scan did not find from a signature that does not match.
+ScanScore score_scan(const std::vector<TruthFunction>& truth, const ScanNames& scan, const ScoreOptions& options,
+                     const ScanNames* every_start = nullptr);
+
+}  // namespace zav::eval
