@@ -1,0 +1,132 @@
+#include "scoring.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace zav::eval {
+namespace {
+
+TruthFunction function(uint64_t address, uint64_t size, std::vector<std::string> names, std::string library,
+                       std::string section = ".text") {
+  TruthFunction f;
+  f.address = address;
+  f.size = size;
+  f.names = std::move(names);
+  f.library = std::move(library);
+  f.member = "m.o";
+  f.section = std::move(section);
+  f.typed_function = true;
+  return f;
+}
+
+// Functions of two evaluated libraries, one below the minimum length, one of
+// the program itself, and one of a library that is not evaluated.
+const std::vector<TruthFunction> kTruth = {
+    function(0x1000, 0x40, {"_alpha"}, "libz"),
+    function(0x1040, 0x40, {"_beta", "_beta_alias"}, "libz"),
+    function(0x1080, 0x08, {"_tiny"}, "libz"),
+    function(0x1090, 0x40, {"_gamma"}, "libmingwex"),
+    function(0x10d0, 0x40, {"_delta"}, "libmingwex"),
+    function(0x1110, 0x40, {"_main"}, ""),
+    function(0x1150, 0x40, {"_puts"}, "libmsvcrt"),
+    function(0x1190, 0x40, {"_epsilon"}, "libmingwex"),
+};
+
+ScanNames scan(std::vector<std::pair<uint64_t, std::vector<GivenName>>> named, std::set<uint64_t> ambiguous = {}) {
+  ScanNames s;
+  for (auto& [address, names] : named) s.named[address] = std::move(names);
+  s.ambiguous = std::move(ambiguous);
+  return s;
+}
+
+const ScoreOptions kOptions = {{"libz", "libmingwex"}, 16};
+
+TEST(Scoring, CountsEachOutcomeOnce) {
+  const ScanNames names = scan({
+      {0x1000, {{"_alpha", "libz"}}},                                // right
+      {0x1040, {{"_beta", "libz"}, {"_beta_alias", "libz"}}},        // right: both aliases
+      {0x1080, {{"_tiny", "libz"}}},                                 // right, below the minimum
+      {0x1090, {{"_delta", "libmingwex"}}},                          // wrong, at a library function
+      {0x1110, {{"_main", "libmingwex"}}},                           // right, the program's own
+      {0x1150, {{"_fputs", "libmingwex"}}},                          // stray: no evaluated function there
+      {0x1154, {{"_gamma", "libmingwex"}}},                          // stray: no function there
+  });
+  const ScanScore score = score_scan(kTruth, names, kOptions);
+
+  const Tally& z = score.by_library.at("libz");
+  EXPECT_EQ(z.present, 2u);  // _tiny is below the minimum
+  EXPECT_EQ(z.found, 2u);
+  EXPECT_EQ(z.wrong, 0u);
+  EXPECT_EQ(z.missed, 0u);
+  EXPECT_EQ(z.given, 3u);
+  EXPECT_EQ(z.correct, 3u);
+  EXPECT_EQ(z.stray, 0u);
+
+  const Tally& x = score.by_library.at("libmingwex");
+  EXPECT_EQ(x.present, 3u);
+  EXPECT_EQ(x.found, 0u);
+  EXPECT_EQ(x.wrong, 1u);
+  EXPECT_EQ(x.missed, 2u);
+  EXPECT_EQ(x.given, 4u);
+  EXPECT_EQ(x.correct, 1u);
+  EXPECT_EQ(x.stray, 2u);
+  EXPECT_DOUBLE_EQ(x.precision(), 0.25);
+  EXPECT_DOUBLE_EQ(x.recall(), 0.0);
+
+  ASSERT_EQ(score.losses.size(), 5u);
+  EXPECT_EQ(score.losses[0].what, Loss::What::kWrong);
+  EXPECT_EQ(score.losses[0].name, "_gamma");
+  EXPECT_EQ(score.losses[0].given, "_delta");
+  EXPECT_EQ(score.losses[1].what, Loss::What::kMissed);
+  EXPECT_EQ(score.losses[1].name, "_delta");
+  EXPECT_EQ(score.losses[2].what, Loss::What::kStray);
+  EXPECT_EQ(score.losses[2].name, "_puts");
+  EXPECT_EQ(score.losses[2].library, "libmingwex");  // the signature's library, not the function's
+  EXPECT_EQ(score.losses[3].what, Loss::What::kStray);
+  EXPECT_EQ(score.losses[3].name, "");
+  EXPECT_EQ(score.losses[4].name, "_epsilon");
+}
+
+TEST(Scoring, AnAliasThatIsNotTheFunctionsMakesTheAddressWrong) {
+  const ScanScore score = score_scan(kTruth, scan({{0x1040, {{"_beta", "libz"}, {"_alpha", "libz"}}}}), kOptions);
+  EXPECT_EQ(score.by_library.at("libz").wrong, 1u);
+  EXPECT_EQ(score.by_library.at("libz").correct, 0u);
+  ASSERT_GE(score.losses.size(), 2u);  // _alpha missed, _beta wrong, then libmingwex's misses
+  EXPECT_EQ(score.losses[0].name, "_alpha");
+  EXPECT_EQ(score.losses[1].what, Loss::What::kWrong);
+  EXPECT_EQ(score.losses[1].given, "_alpha");
+}
+
+TEST(Scoring, TellsTheCauseOfAMiss) {
+  const ScanNames every_start = scan({{0x1000, {{"_alpha", "libz"}}}, {0x1090, {{"_delta", "libmingwex"}}}});
+  const ScanNames names = scan({}, {0x1040});
+  const ScanScore score = score_scan(kTruth, names, kOptions, &every_start);
+  std::map<std::string, std::string> cause;
+  for (const Loss& loss : score.losses) cause[loss.name] = loss.cause;
+  EXPECT_EQ(cause.at("_alpha"), "start not found");  // named once its start is given
+  EXPECT_EQ(cause.at("_beta"), "ambiguous");
+  EXPECT_EQ(cause.at("_gamma"), "not matched");      // given its start, still named wrongly
+  EXPECT_EQ(cause.at("_delta"), "not matched");
+}
+
+TEST(Scoring, KindsOfFunctions) {
+  TruthFunction f = function(0, 32, {"_strlen"}, "libmingwex");
+  EXPECT_EQ(function_kind(f), "c");
+  f.names = {"__ZNSs4swapERSs"};
+  EXPECT_EQ(function_kind(f), "c++");
+  f.section = ".text$_ZNSs4swapERSs";
+  EXPECT_EQ(function_kind(f), "comdat");
+  f.typed_function = false;
+  EXPECT_EQ(function_kind(f), "asm");
+}
+
+TEST(Scoring, EmptyTalliesAreNeitherPreciseNorComplete) {
+  const Tally empty;
+  EXPECT_DOUBLE_EQ(empty.precision(), 1.0);  // no name given, none wrong
+  EXPECT_DOUBLE_EQ(empty.recall(), 1.0);     // nothing to find
+}
+
+}  // namespace
+}  // namespace zav::eval
