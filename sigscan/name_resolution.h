@@ -1,0 +1,40 @@
+// The strict rule's decision for a whole run, from the candidates of every
+// start (strict_matcher.h) in every signature file.
+//
+// Per start and per signature file, in command-line order, the candidates
+// that remain are those without the unresolved flag whose reference, if they
+// have one, leads to an address that already carries the referenced name.
+// When they all give one first name, that file names the start: every name
+// entry of the module names the address at its offset. When they give several,
+// the file leaves the start ambiguous; so it does when only modules with the
+// unresolved flag fitted. The first file that names a start wins; a later file
+// that names it differently is a conflict. Names at the same address from
+// different modules are settled the same way: the earlier file, then a
+// module's first entry over another's later entry.
+//
+// References depend on the names of the run, so the decision is repeated
+// with the names of the previous round until no name changes (or a bound on
+// the rounds is reached, for a set of references that would never settle).
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "sigscan/scan_result.h"
+#include "sigscan/strict_matcher.h"
+
+namespace zav::scan {
+
+struct StartCandidates {
+  uint64_t address = 0;
+  std::vector<Candidate> candidates;  // in signature file order
+};
+
+// Rounds after which the names are taken as they stand.
+constexpr uint32_t kMaxResolutionPasses = 64;
+
+// Fills the functions, ambiguous starts and conflicts of `result`, and the
+// number of rounds in its summary. `starts` is sorted by address.
+void ResolveNames(const std::vector<StartCandidates>& starts, ScanResult* result);
+
+}  // namespace zav::scan

@@ -1,0 +1,34 @@
+// One scan: the signature files applied to the procedure starts of an image,
+// by the strict rule or by the plug-in's.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "sigscan/pe_image.h"
+#include "sigscan/scan_result.h"
+#include "sigscan/signature_loader.h"
+
+namespace zav::scan {
+
+enum class MatchMode {
+  kStrict,  // the strict rule (strict_matcher.h, name_resolution.h)
+  kPlugin,  // the plug-in's rule: MatchAt on the plug-in's table, at the start's file offset
+};
+
+// Called now and then with the starts tested so far and their number.
+using ProgressSink = std::function<void(uint64_t done, uint64_t total)>;
+
+// Tests every start of `starts` (relative addresses) against every signature
+// file of `signatures`, in one pass over the starts, and decides the names.
+// In plug-in mode each start is tested as the plug-in tests a procedure: the
+// bytes from its file offset to the end of the file, each signature file's
+// table in turn; the first file that names a start gives it the module's
+// first name as the plug-in's table holds it, and a later file's different
+// name is a conflict. Starts without bytes in the file are skipped.
+// Fills everything of `result` but the summary's time and instruction count.
+void Scan(const PeImage& image, const std::vector<LoadedSignature>& signatures, const std::vector<uint32_t>& starts,
+          MatchMode mode, const ProgressSink& progress, ScanResult* result);
+
+}  // namespace zav::scan

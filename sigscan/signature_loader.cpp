@@ -1,0 +1,70 @@
+#include "sigscan/signature_loader.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+#include "dumper/messages.h"
+
+namespace zav::scan {
+namespace {
+
+// The processor id of the 80x86 family, the only one whose code sigscan reads.
+constexpr uint8_t kIntel80x86 = 0;
+
+// The reader reports each failure once through msg_hook; while a file loads,
+// the hook keeps the text instead of printing it.
+class CapturedReport {
+ public:
+  CapturedReport() : saved_(msg_hook) {
+    text() = "";
+    msg_hook = Capture;
+  }
+  CapturedReport(const CapturedReport&) = delete;
+  CapturedReport& operator=(const CapturedReport&) = delete;
+  ~CapturedReport() { msg_hook = saved_; }
+
+  static std::string& text() {
+    static std::string captured;
+    return captured;
+  }
+
+ private:
+  static int32_t Capture(int32_t request, ...) {
+    if (request != MSG_REQUEST_MESSAGE) return 0;
+    va_list args;
+    va_start(args, request);
+    va_arg(args, int);
+    const char* format = va_arg(args, const char*);
+    va_list* message_args = va_arg(args, va_list*);
+    char line[512];
+    std::vsnprintf(line, sizeof line, format, *message_args);
+    va_end(args);
+    if (!text().empty()) text() += "; ";
+    text() += line;
+    return 0;
+  }
+
+  MsgHook saved_;
+};
+
+}  // namespace
+
+bool LoadSignatureFile(const std::string& path, LoadedSignature* loaded, std::string* error) {
+  CapturedReport report;
+  SignatureOwner header(load_signature(path.c_str()));
+  if (!header) {
+    *error = path + ": " + (CapturedReport::text().empty() ? "cannot open the file" : CapturedReport::text());
+    return false;
+  }
+  if (header->processor_id != kIntel80x86) {
+    *error = path + ": made for processor " + std::to_string(header->processor_id) + ", not the 80x86 family";
+    return false;
+  }
+  loaded->path = path;
+  const size_t slash = path.find_last_of('/');
+  loaded->file_name = slash == std::string::npos ? path : path.substr(slash + 1);
+  loaded->header = std::move(header);
+  return true;
+}
+
+}  // namespace zav::scan

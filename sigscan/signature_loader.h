@@ -1,0 +1,29 @@
+// Signature files loaded with the project's reader for matching.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "sigfile/loadsig.h"
+
+namespace zav::scan {
+
+struct SignatureRelease {
+  void operator()(SigHeader* header) const { free_signature(header); }
+};
+using SignatureOwner = std::unique_ptr<SigHeader, SignatureRelease>;
+
+struct LoadedSignature {
+  std::string path;
+  std::string file_name;  // the path's last component, as the results name it
+  SignatureOwner header;
+};
+
+// Loads the signature file at `path`. On failure returns false with a message
+// naming the file and the reader's reason (the reader's report is captured,
+// not printed), or saying that the file is made for a processor other than
+// the 80x86 family. Not thread-safe: the reader and its message hook are
+// process-wide.
+bool LoadSignatureFile(const std::string& path, LoadedSignature* loaded, std::string* error);
+
+}  // namespace zav::scan

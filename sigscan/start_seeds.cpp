@@ -1,0 +1,156 @@
+#include "sigscan/start_seeds.h"
+
+#include <llvm/BinaryFormat/COFF.h>
+#include <llvm/Object/COFF.h>
+#include <llvm/Support/Win64EH.h>
+
+namespace zav::scan {
+namespace {
+
+namespace coff = llvm::COFF;
+using llvm::object::coff_base_reloc_block_entry;
+using llvm::object::coff_base_reloc_block_header;
+using llvm::object::data_directory;
+using llvm::object::export_directory_table_entry;
+
+// Every table is read through PeImage::Read, which keeps each read inside the
+// bytes of one section: LLVM's iterators over exports and base relocations
+// trust the counts and sizes that the file gives.
+class SeedCollector {
+ public:
+  SeedCollector(const PeImage& image, const std::string& name, StartSeeds* seeds)
+      : image_(image), name_(name), seeds_(*seeds) {}
+
+  bool Collect(std::string* error) {
+    if (image_.entry_rva() != 0) AddCertain(image_.entry_rva());
+    return Exports(error) && TlsCallbacks(error) && ExceptionTable(error) && Relocations(error);
+  }
+
+ private:
+  void AddCertain(uint32_t rva) {
+    if (image_.InCode(rva)) seeds_.certain.push_back(rva);
+  }
+
+  bool Fail(std::string* error, const std::string& what) {
+    *error = name_ + ": " + what;
+    return false;
+  }
+
+  // The directory `index`, or none (size 0) when the image has none.
+  data_directory Directory(uint32_t index) const {
+    const data_directory* directory = image_.object().getDataDirectory(index);
+    return directory ? *directory : data_directory{};
+  }
+
+  bool Exports(std::string* error) {
+    const data_directory directory = Directory(coff::EXPORT_TABLE);
+    if (directory.Size == 0) return true;
+    export_directory_table_entry table;
+    if (!image_.Read(directory.RelativeVirtualAddress, &table, sizeof table))
+      return Fail(error, "the export directory lies outside the image");
+    const uint32_t count = table.AddressTableEntries;
+    if (count > image_.BytesAt(table.ExportAddressTableRVA).size / 4)
+      return Fail(error, "the export address table holds " + std::to_string(count) +
+                             " entries, more than its section has room for");
+    const uint64_t directory_end = uint64_t(directory.RelativeVirtualAddress) + directory.Size;
+    for (uint32_t i = 0; i < count; ++i) {
+      uint32_t rva = 0;
+      image_.Read(table.ExportAddressTableRVA + 4 * i, &rva, 4);
+      // An address inside the export directory is a forwarder's text.
+      const bool forwarder = rva >= directory.RelativeVirtualAddress && rva < directory_end;
+      if (rva != 0 && !forwarder) AddCertain(rva);
+    }
+    return true;
+  }
+
+  // The callbacks are an array of virtual addresses ending with 0.
+  bool TlsCallbacks(std::string* error) {
+    uint64_t array = 0;
+    const size_t pointer_size = image_.machine() == Machine::kX8664 ? 8 : 4;
+    if (const auto* tls = image_.object().getTLSDirectory64()) {
+      array = tls->AddressOfCallBacks;
+    } else if (const auto* tls32 = image_.object().getTLSDirectory32()) {
+      array = tls32->AddressOfCallBacks;
+    }
+    if (array == 0) return true;
+    uint32_t at = 0;
+    if (!image_.RvaOf(array, &at)) return Fail(error, "the TLS callback array lies outside the image");
+    for (;; at += static_cast<uint32_t>(pointer_size)) {
+      uint64_t callback = 0;
+      if (!image_.Read(at, &callback, pointer_size))
+        return Fail(error, "the TLS callback array runs past its section");
+      if (callback == 0) return true;
+      uint32_t rva = 0;
+      if (image_.RvaOf(callback, &rva)) AddCertain(rva);
+    }
+  }
+
+  // x86-64: one RUNTIME_FUNCTION per function with unwind data. An entry
+  // whose unwind data chains to another describes a part of a function moved
+  // away from its start (a cold block), not a start.
+  bool ExceptionTable(std::string* error) {
+    if (image_.machine() != Machine::kX8664) return true;
+    const data_directory directory = Directory(coff::EXCEPTION_TABLE);
+    if (directory.Size == 0) return true;
+    using llvm::Win64EH::RuntimeFunction;
+    const size_t count = directory.Size / sizeof(RuntimeFunction);
+    if (image_.BytesAt(directory.RelativeVirtualAddress).size < count * sizeof(RuntimeFunction))
+      return Fail(error, "the exception directory lies outside the image");
+    for (size_t i = 0; i < count; ++i) {
+      RuntimeFunction entry;
+      image_.Read(static_cast<uint32_t>(directory.RelativeVirtualAddress + i * sizeof entry), &entry, sizeof entry);
+      uint8_t version_and_flags = 0;
+      const bool chained = image_.Read(entry.UnwindInfoOffset, &version_and_flags, 1) &&
+                           ((version_and_flags >> 3) & llvm::Win64EH::UNW_ChainInfo) != 0;
+      if (!chained) AddCertain(entry.StartAddress);
+    }
+    return true;
+  }
+
+  // Blocks of a page address and a size, then 16-bit entries: a type in the
+  // top four bits and an offset into the page.
+  bool Relocations(std::string* error) {
+    const data_directory directory = Directory(coff::BASE_RELOCATION_TABLE);
+    uint64_t at = directory.RelativeVirtualAddress;
+    const uint64_t end = at + directory.Size;
+    const uint8_t wanted = image_.machine() == Machine::kX8664 ? coff::IMAGE_REL_BASED_DIR64
+                                                               : coff::IMAGE_REL_BASED_HIGHLOW;
+    const size_t pointer_size = image_.machine() == Machine::kX8664 ? 8 : 4;
+    while (at + sizeof(coff_base_reloc_block_header) <= end) {
+      coff_base_reloc_block_header block;
+      if (!image_.Read(static_cast<uint32_t>(at), &block, sizeof block))
+        return Fail(error, "the base relocations lie outside the image");
+      const uint32_t block_size = block.BlockSize;
+      if (block_size < sizeof block || block_size > end - at)
+        return Fail(error, "a block of base relocations has a size of " + std::to_string(block_size) +
+                               ", which does not fit its directory");
+      for (uint64_t entry_at = at + sizeof block; entry_at + 2 <= at + block_size; entry_at += 2) {
+        uint16_t entry = 0;
+        if (!image_.Read(static_cast<uint32_t>(entry_at), &entry, 2))
+          return Fail(error, "the base relocations lie outside the image");
+        if ((entry >> 12) != wanted) continue;
+        const uint64_t site = uint64_t(block.PageRVA) + (entry & 0xFFF);
+        if (site > UINT32_MAX) continue;
+        uint64_t pointer = 0;
+        uint32_t target = 0;
+        if (image_.Read(static_cast<uint32_t>(site), &pointer, pointer_size) && image_.RvaOf(pointer, &target) &&
+            image_.InCode(target))
+          seeds_.pointers.push_back({static_cast<uint32_t>(site), target});
+      }
+      at += block_size;
+    }
+    return true;
+  }
+
+  const PeImage& image_;
+  const std::string& name_;
+  StartSeeds& seeds_;
+};
+
+}  // namespace
+
+bool CollectSeeds(const PeImage& image, const std::string& name, StartSeeds* seeds, std::string* error) {
+  return SeedCollector(image, name, seeds).Collect(error);
+}
+
+}  // namespace zav::scan

@@ -1,0 +1,215 @@
+#include "coff_reader.h"
+
+#include <llvm/Object/Archive.h>
+#include <llvm/Object/COFF.h>
+#include <llvm/Object/COFFImportFile.h>
+#include <llvm/Support/MemoryBuffer.h>
+
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "relocation_width.h"
+
+namespace {
+
+using llvm::object::Archive;
+using llvm::object::COFFObjectFile;
+using llvm::object::COFFSymbolRef;
+using llvm::object::coff_section;
+
+bool fail(std::string* error, const std::string& where, const std::string& reason) {
+  *error = where + ": " + reason;
+  return false;
+}
+
+bool fail(std::string* error, const std::string& where, llvm::Error cause) {
+  return fail(error, where, llvm::toString(std::move(cause)));
+}
+
+std::string hex(uint64_t value) {
+  char text[24];
+  std::snprintf(text, sizeof text, "%llX", static_cast<unsigned long long>(value));
+  return text;
+}
+
+std::string_view view(llvm::StringRef text) { return {text.data(), text.size()}; }
+
+// The part of one object that the extraction needs, or a fault.
+class ObjectReader {
+ public:
+  ObjectReader(const COFFObjectFile& object, ObjectCode& code, std::string* error)
+      : object_(object), code_(code), error_(error) {}
+
+  bool read() {
+    uint16_t machine = object_.getMachine();
+    if (machine != static_cast<uint16_t>(Machine::kI386) && machine != static_cast<uint16_t>(Machine::kX86_64))
+      return fail(error_, code_.source,
+                  "an object for machine " + hex(machine) + "; sigbuild reads i386 (14C) and x86-64 (8664) objects");
+    code_.machine = static_cast<Machine>(machine);
+    return read_sections() && read_symbols();
+  }
+
+ private:
+  std::string where(uint32_t section_number) const {
+    return code_.source + ": section " + std::to_string(section_number);
+  }
+
+  // Code sections are those marked as holding code; a section the linker
+  // drops (LNK_REMOVE) never reaches an executable.
+  bool read_sections() {
+    uint32_t count = object_.getNumberOfSections();
+    slot_of_section_.assign(static_cast<size_t>(count) + 1, -1);
+    for (uint32_t number = 1; number <= count; ++number) {
+      llvm::Expected<const coff_section*> section = object_.getSection(static_cast<int32_t>(number));
+      if (!section) return fail(error_, where(number), section.takeError());
+      uint32_t flags = (*section)->Characteristics;
+      if (!(flags & llvm::COFF::IMAGE_SCN_CNT_CODE) || (flags & llvm::COFF::IMAGE_SCN_LNK_REMOVE)) continue;
+      llvm::ArrayRef<uint8_t> bytes;
+      if (llvm::Error cause = object_.getSectionContents(*section, bytes)) return fail(error_, where(number), std::move(cause));
+      slot_of_section_[number] = static_cast<int32_t>(code_.sections.size());
+      code_.sections.emplace_back();
+      code_.sections.back().bytes = std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+      if (!read_relocations(number, **section, code_.sections.back())) return false;
+    }
+    return true;
+  }
+
+  bool read_relocations(uint32_t number, const coff_section& section, CodeSection& code) {
+    llvm::ArrayRef<llvm::object::coff_relocation> relocations = object_.getRelocations(&section);
+    // LLVM gives a table it cannot place in the file as a count without data.
+    if (!relocations.empty() && relocations.data() == nullptr)
+      return fail(error_, where(number), "the relocation table lies outside the file");
+    code.relocations.reserve(relocations.size());
+    for (const llvm::object::coff_relocation& relocation : relocations) {
+      uint32_t offset = relocation.VirtualAddress;
+      RelocationWidth width = relocation_width(code_.machine, relocation.Type);
+      if (offset > code.bytes.size() || code.bytes.size() - offset < width.bytes)
+        return fail(error_, where(number),
+                    "a relocation at offset " + hex(offset) + " reaches past the section's end (" +
+                        hex(code.bytes.size()) + ")");
+      CodeRelocation out;
+      out.offset = offset;
+      out.width = width.bytes;
+      out.known_type = width.known;
+      if (!target_name(relocation.SymbolTableIndex, number, &out.target)) return false;
+      code.relocations.push_back(out);
+    }
+    return true;
+  }
+
+  // A section's own symbol has no name worth naming a reference by.
+  bool target_name(uint32_t index, uint32_t number, std::string_view* name) {
+    llvm::Expected<COFFSymbolRef> symbol = object_.getSymbol(index);
+    if (!symbol) {
+      llvm::consumeError(symbol.takeError());
+      return fail(error_, where(number), "a relocation refers to symbol " + std::to_string(index) +
+                                             ", past the symbol table's end");
+    }
+    if (symbol->isSectionDefinition()) return true;
+    llvm::Expected<llvm::StringRef> text = object_.getSymbolName(*symbol);
+    if (!text) return fail(error_, where(number), text.takeError());
+    *name = view(*text);
+    return true;
+  }
+
+  // Only names the object defines in a code section count; section
+  // symbols, file records and debugging records (.bf, .ef) do not.
+  bool read_symbols() {
+    uint32_t count = object_.getNumberOfSymbols();
+    for (uint32_t index = 0; index < count;) {
+      llvm::Expected<COFFSymbolRef> symbol = object_.getSymbol(index);
+      if (!symbol) return fail(error_, code_.source, symbol.takeError());
+      index += 1 + static_cast<uint32_t>(symbol->getNumberOfAuxSymbols());
+      int32_t number = symbol->getSectionNumber();
+      uint8_t storage = symbol->getStorageClass();
+      if (number <= 0) continue;
+      if (storage != llvm::COFF::IMAGE_SYM_CLASS_EXTERNAL && storage != llvm::COFF::IMAGE_SYM_CLASS_STATIC) continue;
+      if (symbol->isSectionDefinition()) continue;
+      llvm::Expected<llvm::StringRef> name = object_.getSymbolName(*symbol);
+      if (!name) return fail(error_, code_.source, name.takeError());
+      if (static_cast<uint32_t>(number) >= slot_of_section_.size())
+        return fail(error_, code_.source,
+                    "symbol '" + name->str() + "' refers to section " + std::to_string(number) +
+                        ", past the section table's end");
+      int32_t slot = slot_of_section_[static_cast<size_t>(number)];
+      if (slot < 0) continue;
+      CodeSection& section = code_.sections[static_cast<size_t>(slot)];
+      uint32_t offset = symbol->getValue();
+      if (offset > section.bytes.size())
+        return fail(error_, where(static_cast<uint32_t>(number)),
+                    "symbol '" + name->str() + "' at offset " + hex(offset) + " lies past the section's end (" +
+                        hex(section.bytes.size()) + ")");
+      CodeSymbol out;
+      out.offset = offset;
+      out.name = view(*name);
+      out.external = storage == llvm::COFF::IMAGE_SYM_CLASS_EXTERNAL;
+      out.function = symbol->getComplexType() == llvm::COFF::IMAGE_SYM_DTYPE_FUNCTION;
+      section.symbols.push_back(out);
+    }
+    return true;
+  }
+
+  const COFFObjectFile& object_;
+  ObjectCode& code_;
+  std::string* error_;
+  std::vector<int32_t> slot_of_section_;  // by section number: index in code_.sections, or -1
+};
+
+bool read_archive(const Archive& archive, const std::string& file, const ObjectVisitor& visit, std::string* error);
+
+// An input file or an archive member: a COFF object is read, an archive
+// (only as an input file) read member by member, a short import member passed
+// over, anything else refused.
+bool read_binary(llvm::MemoryBufferRef buffer, const std::string& source, bool is_member, const ObjectVisitor& visit,
+                 std::string* error) {
+  llvm::Expected<std::unique_ptr<llvm::object::Binary>> binary = llvm::object::createBinary(buffer);
+  if (!binary) return fail(error, source, "not an object file or archive: " + llvm::toString(binary.takeError()));
+  if (const auto* archive = llvm::dyn_cast<Archive>(binary->get()); archive != nullptr && !is_member)
+    return read_archive(*archive, source, visit, error);
+  if (llvm::isa<llvm::object::COFFImportFile>(binary->get())) return true;
+  const auto* object = llvm::dyn_cast<COFFObjectFile>(binary->get());
+  if (object == nullptr) return fail(error, source, "not a COFF object");
+  ObjectCode code;
+  code.source = source;
+  if (!ObjectReader(*object, code, error).read()) return false;
+  return visit(code, error);
+}
+
+bool read_archive(const Archive& archive, const std::string& file, const ObjectVisitor& visit, std::string* error) {
+  llvm::Error iteration = llvm::Error::success();
+  bool ok = true;
+  for (const Archive::Child& child : archive.children(iteration)) {
+    llvm::Expected<llvm::StringRef> name = child.getName();
+    if (!name) {
+      ok = fail(error, file + "(member at " + hex(child.getChildOffset()) + ")", name.takeError());
+      break;
+    }
+    std::string source = file + "(" + name->str() + ")";
+    llvm::Expected<llvm::MemoryBufferRef> member = child.getMemoryBufferRef();
+    if (!member) {
+      ok = fail(error, source, member.takeError());
+      break;
+    }
+    if (!(ok = read_binary(*member, source, /*is_member=*/true, visit, error))) break;
+  }
+  if (iteration) {
+    if (ok) return fail(error, file, std::move(iteration));
+    llvm::consumeError(std::move(iteration));
+  }
+  return ok;
+}
+
+}  // namespace
+
+bool read_objects(std::string_view bytes, const std::string& name, const ObjectVisitor& visit, std::string* error) {
+  llvm::MemoryBufferRef buffer(llvm::StringRef(bytes.data(), bytes.size()), name);
+  return read_binary(buffer, name, /*is_member=*/false, visit, error);
+}
+
+bool read_object_file(const std::string& path, const ObjectVisitor& visit, std::string* error) {
+  llvm::ErrorOr<std::unique_ptr<llvm::MemoryBuffer>> file =
+      llvm::MemoryBuffer::getFile(path, /*IsText=*/false, /*RequiresNullTerminator=*/false);
+  if (!file) return fail(error, path, "cannot read the file: " + file.getError().message());
+  return read_objects(std::string_view((*file)->getBufferStart(), (*file)->getBufferSize()), path, visit, error);
+}

@@ -1,0 +1,45 @@
+// A module: the bytes from one function symbol of a code section to the next
+// (or to the section's end), what the linker rewrites in them, the names they
+// define, and the checks a signature file keeps for them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "sigfile/sig_format.h"
+
+struct ModuleName {
+  std::string name;
+  uint16_t offset = 0;  // from the module's start
+  bool local = false;   // local to its object (a static function)
+};
+
+// A relocation of the module whose target symbol has a name a signature can
+// carry: a candidate to tell the module apart from others by what it refers to.
+struct ModuleReference {
+  uint16_t offset = 0;  // of the relocated field's first byte, from the module's start
+  std::string target;
+};
+
+struct Module {
+  std::string bytes;              // as the object holds them
+  std::vector<uint8_t> variant;   // one per byte: 1 where a relocation rewrites it
+  std::vector<ModuleName> names;  // public names first, then local ones; each by offset, then name
+  std::vector<ModuleReference> references;  // by offset
+  uint32_t source = 0;            // index of the object it came from, for messages
+
+  // The checks every module of a signature file has (module_checks.h).
+  uint8_t pattern_length = 0;  // the first bytes, up to kPatternMax
+  uint8_t crc_length = 0;      // bytes after the pattern that the CRC covers
+  uint16_t crc_value = 0;
+
+  // What tells it apart from modules with the same checks (module_separation.h).
+  uint16_t tail_offset = kSigNoTail;  // kSigNoTail: no tail byte
+  uint8_t tail_byte = 0;
+  int32_t reference = -1;             // index into `references` of the one kept, or -1
+  bool unresolved = false;            // shares its bytes with differently named modules
+
+  size_t length() const { return bytes.size(); }
+  bool fixed(size_t offset) const { return variant[offset] == 0; }
+};

@@ -1,0 +1,20 @@
+#include "module_checks.h"
+
+#include <algorithm>
+
+#include "plugin/treematch/tree_crc16.h"
+
+void set_checks(Module& module) {
+  size_t pattern = std::min(module.length(), kPatternMax);
+  size_t end = pattern;
+  size_t limit = std::min(module.length(), pattern + kCrcLengthMax);
+  while (end < limit && module.fixed(end)) ++end;
+  module.pattern_length = static_cast<uint8_t>(pattern);
+  module.crc_length = static_cast<uint8_t>(end - pattern);
+  module.crc_value = TreeCrc16(reinterpret_cast<const uint8_t*>(module.bytes.data()) + pattern, end - pattern);
+}
+
+int pattern_element(const Module& module, size_t position) {
+  if (position >= module.pattern_length) return kEndElement;
+  return module.fixed(position) ? static_cast<unsigned char>(module.bytes[position]) : kVariantElement;
+}

@@ -1,0 +1,24 @@
+// The checks a signature keeps for a module: its pattern, and the CRC over the
+// bytes right after the pattern, computed exactly as the matcher computes it
+// (TreeCrc16), so that a matcher recomputing it over the same bytes of an
+// executable gets the same value.
+#pragma once
+
+#include <cstddef>
+
+#include "module.h"
+
+constexpr size_t kPatternMax = 32;   // the format's longest pattern
+constexpr size_t kCrcLengthMax = 255;  // the CRC length is one byte
+
+// Sets the pattern length (the module's length, at most kPatternMax) and the
+// CRC range: from the pattern's end up to the first variant byte, the module's
+// end or kCrcLengthMax bytes, whichever comes first.
+void set_checks(Module& module);
+
+// The pattern element at `position`, ordered as the tree lists children:
+// a fixed byte is its value (0-255), a variant byte kVariantElement, and a
+// position past the pattern's end kEndElement.
+constexpr int kVariantElement = 256;
+constexpr int kEndElement = 257;
+int pattern_element(const Module& module, size_t position);

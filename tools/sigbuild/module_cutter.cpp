@@ -1,0 +1,133 @@
+#include "module_cutter.h"
+
+#include <algorithm>
+
+#include "module_checks.h"
+
+namespace {
+
+constexpr size_t kNameMax = kSigNameBufferSize - 1;
+constexpr size_t kReferenceNameMax = 254;  // one length byte, and room for a NUL that marks a negative offset
+
+bool storable_name(std::string_view name) {
+  if (name.empty() || name.size() > kNameMax) return false;
+  return std::none_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < kSigFlagLimit; });
+}
+
+bool storable_reference(std::string_view target) {
+  if (target.empty() || target.size() > kReferenceNameMax) return false;
+  return target.find_first_of(std::string_view("\0\r\n", 3)) == std::string_view::npos;
+}
+
+bool names_a_module(const CodeSymbol& symbol) { return symbol.function || symbol.external; }
+
+// The offsets where modules start, ascending and distinct.
+std::vector<uint32_t> module_starts(const CodeSection& section, const std::vector<const CodeSymbol*>& symbols) {
+  std::vector<uint32_t> starts;
+  uint32_t first_function = UINT32_MAX;
+  for (const CodeSymbol* symbol : symbols)
+    if (symbol->function) first_function = std::min(first_function, symbol->offset);
+  for (const CodeSymbol* symbol : symbols)
+    if (symbol->function || (symbol->external && symbol->offset < first_function)) starts.push_back(symbol->offset);
+  // A symbol at the very end starts nothing.
+  starts.erase(std::remove(starts.begin(), starts.end(), static_cast<uint32_t>(section.bytes.size())), starts.end());
+  std::sort(starts.begin(), starts.end());
+  starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
+  return starts;
+}
+
+class SectionCutter {
+ public:
+  SectionCutter(const CodeSection& section, uint32_t source, const CutLimits& limits, std::vector<Module>* modules,
+                std::vector<LeftOut>* left_out)
+      : section_(section), source_(source), limits_(limits), modules_(modules), left_out_(left_out) {
+    for (const CodeSymbol& symbol : section.symbols)
+      if (names_a_module(symbol)) symbols_.push_back(&symbol);
+    std::stable_sort(symbols_.begin(), symbols_.end(),
+                     [](const CodeSymbol* a, const CodeSymbol* b) { return a->offset < b->offset; });
+    for (const CodeRelocation& relocation : section.relocations) relocations_.push_back(&relocation);
+    std::stable_sort(relocations_.begin(), relocations_.end(),
+                     [](const CodeRelocation* a, const CodeRelocation* b) { return a->offset < b->offset; });
+  }
+
+  size_t cut() {
+    std::vector<uint32_t> starts = module_starts(section_, symbols_);
+    for (size_t k = 0; k < starts.size(); ++k) {
+      size_t end = k + 1 < starts.size() ? starts[k + 1] : section_.bytes.size();
+      cut_one(starts[k], end);
+    }
+    return starts.size();
+  }
+
+ private:
+  void cut_one(size_t start, size_t end) {
+    Module module;
+    module.source = source_;
+    std::string first_name;
+    // Symbols are sorted by offset: the ones of this module are a run.
+    auto symbol = std::lower_bound(symbols_.begin(), symbols_.end(), start,
+                                   [](const CodeSymbol* s, size_t offset) { return s->offset < offset; });
+    for (; symbol != symbols_.end() && (*symbol)->offset < end; ++symbol) {
+      if (first_name.empty()) first_name = std::string((*symbol)->name);
+      if (!storable_name((*symbol)->name)) continue;
+      module.names.push_back(
+          ModuleName{std::string((*symbol)->name), static_cast<uint16_t>((*symbol)->offset - start), !(*symbol)->external});
+    }
+    size_t length = end - start;
+    LeftOutReason reason;
+    if (module.names.empty()) reason = LeftOutReason::kNoName;
+    else if (length < limits_.min_length) reason = LeftOutReason::kTooShort;
+    else if (length > kModuleLengthMax) reason = LeftOutReason::kTooLong;
+    else if (!take_bytes(module, start, end)) reason = LeftOutReason::kUnknownRelocation;
+    else {
+      std::sort(module.names.begin(), module.names.end(), [](const ModuleName& a, const ModuleName& b) {
+        if (a.local != b.local) return !a.local;
+        if (a.offset != b.offset) return a.offset < b.offset;
+        return a.name < b.name;
+      });
+      set_checks(module);
+      modules_->push_back(std::move(module));
+      return;
+    }
+    left_out_->push_back(LeftOut{reason, first_name, source_, length});
+  }
+
+  // Takes the module's bytes, marks what the relocations rewrite in them and
+  // keeps its reference candidates;
+  // false if a relocation of the module has a type of unknown width.
+  bool take_bytes(Module& module, size_t start, size_t end) {
+    module.bytes.assign(section_.bytes.substr(start, end - start));
+    module.variant.assign(end - start, 0);
+    // A field is at most 8 bytes wide: one that starts up to 7 bytes early may reach in.
+    size_t from = start >= 7 ? start - 7 : 0;
+    auto relocation = std::lower_bound(relocations_.begin(), relocations_.end(), from,
+                                       [](const CodeRelocation* r, size_t offset) { return r->offset < offset; });
+    for (; relocation != relocations_.end() && (*relocation)->offset < end; ++relocation) {
+      const CodeRelocation& r = **relocation;
+      if (r.offset >= start && !r.known_type) return false;
+      size_t first = std::max<size_t>(r.offset, start), last = std::min<size_t>(r.offset + r.width, end);
+      for (size_t at = first; at < last; ++at) module.variant[at - start] = 1;
+      if (r.offset >= start && r.width != 0 && storable_reference(r.target))
+        module.references.push_back(ModuleReference{static_cast<uint16_t>(r.offset - start), std::string(r.target)});
+    }
+    return true;
+  }
+
+  const CodeSection& section_;
+  uint32_t source_;
+  const CutLimits& limits_;
+  std::vector<Module>* modules_;
+  std::vector<LeftOut>* left_out_;
+  std::vector<const CodeSymbol*> symbols_;             // the ones that name modules, by offset
+  std::vector<const CodeRelocation*> relocations_;     // by offset
+};
+
+}  // namespace
+
+size_t cut_modules(const ObjectCode& object, uint32_t source, const CutLimits& limits, std::vector<Module>* modules,
+                   std::vector<LeftOut>* left_out) {
+  size_t count = 0;
+  for (const CodeSection& section : object.sections)
+    count += SectionCutter(section, source, limits, modules, left_out).cut();
+  return count;
+}

@@ -1,0 +1,203 @@
+#include "module_separation.h"
+
+#include <algorithm>
+#include <numeric>
+
+#include "module_checks.h"
+#include "module_cutter.h"
+
+namespace {
+
+int byte_element(const Module& module, size_t offset) {
+  return module.fixed(offset) ? static_cast<unsigned char>(module.bytes[offset]) : kVariantElement;
+}
+
+int compare_names(const std::vector<ModuleName>& a, const std::vector<ModuleName>& b) {
+  for (size_t k = 0; k < a.size() && k < b.size(); ++k) {
+    if (a[k].local != b[k].local) return a[k].local ? 1 : -1;
+    if (a[k].offset != b[k].offset) return a[k].offset < b[k].offset ? -1 : 1;
+    if (int c = a[k].name.compare(b[k].name)) return c;
+  }
+  return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+bool same_names(const Module& a, const Module& b) { return compare_names(a.names, b.names) == 0; }
+
+// The sort key up to what decides whether two modules are the same.
+int compare_content(const Module& a, const Module& b) {
+  for (size_t k = 0; k < kPatternMax; ++k) {
+    int x = pattern_element(a, k), y = pattern_element(b, k);
+    if (x != y) return x < y ? -1 : 1;
+    if (x == kEndElement) break;
+  }
+  if (a.crc_length != b.crc_length) return a.crc_length < b.crc_length ? -1 : 1;
+  if (a.crc_value != b.crc_value) return a.crc_value < b.crc_value ? -1 : 1;
+  if (a.length() != b.length()) return a.length() < b.length() ? -1 : 1;
+  if (int c = compare_names(a.names, b.names)) return c;
+  for (size_t k = a.pattern_length; k < a.length(); ++k) {
+    int x = byte_element(a, k), y = byte_element(b, k);
+    if (x != y) return x < y ? -1 : 1;
+  }
+  return 0;
+}
+
+int compare_references(const Module& a, const Module& b) {
+  for (size_t k = 0; k < a.references.size() && k < b.references.size(); ++k) {
+    const ModuleReference &x = a.references[k], &y = b.references[k];
+    if (x.offset != y.offset) return x.offset < y.offset ? -1 : 1;
+    if (int c = x.target.compare(y.target)) return c;
+  }
+  return a.references.size() == b.references.size() ? 0 : (a.references.size() < b.references.size() ? -1 : 1);
+}
+
+bool same_checks(const Module& a, const Module& b) {
+  if (a.crc_length != b.crc_length || a.crc_value != b.crc_value || a.pattern_length != b.pattern_length) return false;
+  for (size_t k = 0; k < a.pattern_length; ++k)
+    if (pattern_element(a, k) != pattern_element(b, k)) return false;
+  return true;
+}
+
+class DisjointSets {
+ public:
+  explicit DisjointSets(size_t count) : parent_(count) { std::iota(parent_.begin(), parent_.end(), size_t{0}); }
+  size_t find(size_t x) {
+    while (parent_[x] != x) x = parent_[x] = parent_[parent_[x]];
+    return x;
+  }
+  void join(size_t a, size_t b) {
+    a = find(a), b = find(b);
+    if (a != b) parent_[std::max(a, b)] = std::min(a, b);
+  }
+
+ private:
+  std::vector<size_t> parent_;
+};
+
+const ModuleReference* reference_at(const Module& module, uint16_t offset) {
+  auto at = std::lower_bound(module.references.begin(), module.references.end(), offset,
+                             [](const ModuleReference& r, uint16_t o) { return r.offset < o; });
+  return at != module.references.end() && at->offset == offset ? &*at : nullptr;
+}
+
+bool reference_rejects(const ModuleReference& mine, const Module& other) {
+  const ModuleReference* theirs = reference_at(other, mine.offset);
+  return theirs == nullptr || theirs->target != mine.target;
+}
+
+// One set of modules with the same checks and length: modules[first, last).
+class LengthSet {
+ public:
+  LengthSet(std::vector<Module>& modules, size_t first, size_t last, DisjointSets& collisions)
+      : modules_(modules), first_(first), last_(last), collisions_(collisions) {}
+
+  void separate() {
+    choose_tails();
+    for (size_t i = first_; i < last_; ++i) finish(i);
+  }
+
+ private:
+  // For each offset past the CRC range, how many of the set's fixed bytes
+  // differ from each module's own; each module keeps its best offset.
+  void choose_tails() {
+    const Module& any = modules_[first_];
+    size_t from = static_cast<size_t>(any.pattern_length) + any.crc_length;
+    size_t to = std::min(any.length(), kModuleLengthMax + 1);
+    best_.assign(last_ - first_, 0);
+    for (size_t offset = from; offset < to; ++offset) {
+      size_t histogram[256] = {};
+      size_t fixed = 0;
+      for (size_t i = first_; i < last_; ++i)
+        if (modules_[i].fixed(offset)) ++histogram[static_cast<unsigned char>(modules_[i].bytes[offset])], ++fixed;
+      if (fixed < 2) continue;
+      for (size_t i = first_; i < last_; ++i) {
+        Module& m = modules_[i];
+        if (!m.fixed(offset)) continue;
+        uint8_t byte = static_cast<uint8_t>(m.bytes[offset]);
+        size_t rejected = fixed - histogram[byte];
+        if (rejected > best_[i - first_]) {
+          best_[i - first_] = rejected;
+          m.tail_offset = static_cast<uint16_t>(offset);
+          m.tail_byte = byte;
+        }
+      }
+    }
+  }
+
+  bool tail_rejects(const Module& mine, const Module& other) const {
+    return mine.tail_offset != kSigNoTail && other.fixed(mine.tail_offset) &&
+           static_cast<uint8_t>(other.bytes[mine.tail_offset]) != mine.tail_byte;
+  }
+
+  // The reference for what the tail leaves, and the collisions after both.
+  void finish(size_t i) {
+    Module& m = modules_[i];
+    std::vector<size_t> left;
+    for (size_t j = first_; j < last_; ++j)
+      if (j != i && !tail_rejects(m, modules_[j])) left.push_back(j);
+    if (left.empty()) return;
+    size_t best = 0;
+    for (size_t r = 0; r < m.references.size(); ++r) {
+      size_t rejected = 0;
+      for (size_t j : left) rejected += reference_rejects(m.references[r], modules_[j]);
+      if (rejected > best) best = rejected, m.reference = static_cast<int32_t>(r);
+    }
+    for (size_t j : left) {
+      bool rejected = m.reference >= 0 && reference_rejects(m.references[static_cast<size_t>(m.reference)], modules_[j]);
+      if (!rejected && !same_names(m, modules_[j])) collisions_.join(i, j);
+    }
+  }
+
+  std::vector<Module>& modules_;
+  size_t first_, last_;
+  DisjointSets& collisions_;
+  std::vector<size_t> best_;  // per module of the set: how many others its tail rejects
+};
+
+}  // namespace
+
+size_t sort_and_merge(std::vector<Module>& modules) {
+  std::vector<size_t> order(modules.size());
+  std::iota(order.begin(), order.end(), size_t{0});
+  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+    int c = compare_content(modules[a], modules[b]);
+    return c != 0 ? c < 0 : compare_references(modules[a], modules[b]) < 0;
+  });
+  std::vector<Module> sorted;
+  sorted.reserve(modules.size());
+  for (size_t index : order) {
+    if (!sorted.empty() && compare_content(sorted.back(), modules[index]) == 0) continue;
+    sorted.push_back(std::move(modules[index]));
+  }
+  size_t merged = modules.size() - sorted.size();
+  modules = std::move(sorted);
+  return merged;
+}
+
+std::vector<std::vector<size_t>> separate_modules(std::vector<Module>& modules) {
+  for (Module& m : modules) {
+    m.tail_offset = kSigNoTail;
+    m.tail_byte = 0;
+    m.reference = -1;
+  }
+  DisjointSets collisions(modules.size());
+  for (size_t first = 0; first < modules.size();) {
+    size_t last = first + 1;
+    while (last < modules.size() && same_checks(modules[first], modules[last]) &&
+           modules[first].length() == modules[last].length())
+      ++last;
+    if (last - first > 1) LengthSet(modules, first, last, collisions).separate();
+    first = last;
+  }
+  std::vector<std::vector<size_t>> groups;
+  std::vector<size_t> group_of(modules.size(), SIZE_MAX);
+  for (size_t i = 0; i < modules.size(); ++i) {
+    size_t root = collisions.find(i);
+    if (root == i) continue;
+    if (group_of[root] == SIZE_MAX) {
+      group_of[root] = groups.size();
+      groups.push_back({root});
+    }
+    groups[group_of[root]].push_back(i);
+  }
+  return groups;
+}
