@@ -70,10 +70,10 @@ ScanScore score_scan(const std::vector<TruthFunction>& truth, const ScanNames& s
     ++tally.missed;
     Loss loss = loss_at(Loss::What::kMissed, &f, f.address);
     const std::vector<GivenName>* reference = every_start ? names_at(*every_start, f.address) : nullptr;
-    if (scan.ambiguous.count(f.address) != 0)
-      loss.cause = "ambiguous";
-    else if (reference != nullptr && names_right(*reference, &f))
+    if (reference != nullptr && names_right(*reference, &f))
       loss.cause = "start not found";
+    else if (scan.ambiguous.count(f.address) != 0 || (every_start && every_start->ambiguous.count(f.address) != 0))
+      loss.cause = "ambiguous";
     else
       loss.cause = "not matched";
     score.losses.push_back(std::move(loss));

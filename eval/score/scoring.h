@@ -46,8 +46,9 @@ struct Loss {
   std::string member;
   uint64_t size = 0;
   std::string kind;     // function_kind()
-  // Missed: "ambiguous" (the scan saw several candidates), "start not found"
-  // (named rightly when the scan is given every start), "not matched".
+  // Missed: "start not found" (named rightly when the scan is given every
+  // start), "ambiguous" (several candidates were left, with or without every
+  // start), "not matched" (no module of the signature files fits).
   // Wrong and stray names: "wrong name".
   std::string cause;
 };

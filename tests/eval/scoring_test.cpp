@@ -100,7 +100,8 @@ TEST(Scoring, AnAliasThatIsNotTheFunctionsMakesTheAddressWrong) {
 }
 
 TEST(Scoring, TellsTheCauseOfAMiss) {
-  const ScanNames every_start = scan({{0x1000, {{"_alpha", "libz"}}}, {0x1090, {{"_delta", "libmingwex"}}}});
+  const ScanNames every_start =
+      scan({{0x1000, {{"_alpha", "libz"}}}, {0x1090, {{"_delta", "libmingwex"}}}}, {0x10d0});
   const ScanNames names = scan({}, {0x1040});
   const ScanScore score = score_scan(kTruth, names, kOptions, &every_start);
   std::map<std::string, std::string> cause;
@@ -108,7 +109,8 @@ TEST(Scoring, TellsTheCauseOfAMiss) {
   EXPECT_EQ(cause.at("_alpha"), "start not found");  // named once its start is given
   EXPECT_EQ(cause.at("_beta"), "ambiguous");
   EXPECT_EQ(cause.at("_gamma"), "not matched");      // given its start, still named wrongly
-  EXPECT_EQ(cause.at("_delta"), "not matched");
+  EXPECT_EQ(cause.at("_delta"), "ambiguous");        // its start not found, and ambiguous when given
+  EXPECT_EQ(cause.at("_epsilon"), "not matched");
 }
 
 TEST(Scoring, KindsOfFunctions) {
