@@ -35,6 +35,13 @@ std::string hex(uint64_t value) {
 
 std::string_view view(llvm::StringRef text) { return {text.data(), text.size()}; }
 
+// A section's own symbol: static, with an auxiliary record. GCC gives static
+// functions an auxiliary record too, which LLVM's isSectionDefinition does not
+// tell from a section's; their function type does.
+bool is_section_symbol(const COFFSymbolRef& symbol) {
+  return symbol.isSectionDefinition() && symbol.getComplexType() != llvm::COFF::IMAGE_SYM_DTYPE_FUNCTION;
+}
+
 // The part of one object that the extraction needs, or a fault.
 class ObjectReader {
  public:
@@ -106,7 +113,7 @@ class ObjectReader {
       return fail(error_, where(number), "a relocation refers to symbol " + std::to_string(index) +
                                              ", past the symbol table's end");
     }
-    if (symbol->isSectionDefinition()) return true;
+    if (is_section_symbol(*symbol)) return true;
     llvm::Expected<llvm::StringRef> text = object_.getSymbolName(*symbol);
     if (!text) return fail(error_, where(number), text.takeError());
     *name = view(*text);
@@ -125,7 +132,7 @@ class ObjectReader {
       uint8_t storage = symbol->getStorageClass();
       if (number <= 0) continue;
       if (storage != llvm::COFF::IMAGE_SYM_CLASS_EXTERNAL && storage != llvm::COFF::IMAGE_SYM_CLASS_STATIC) continue;
-      if (symbol->isSectionDefinition()) continue;
+      if (is_section_symbol(*symbol)) continue;
       llvm::Expected<llvm::StringRef> name = object_.getSymbolName(*symbol);
       if (!name) return fail(error_, code_.source, name.takeError());
       if (static_cast<uint32_t>(number) >= slot_of_section_.size())

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "code_length.h"
 #include "module_checks.h"
 
 namespace {
@@ -38,9 +39,9 @@ std::vector<uint32_t> module_starts(const CodeSection& section, const std::vecto
 
 class SectionCutter {
  public:
-  SectionCutter(const CodeSection& section, uint32_t source, const CutLimits& limits, std::vector<Module>* modules,
-                std::vector<LeftOut>* left_out)
-      : section_(section), source_(source), limits_(limits), modules_(modules), left_out_(left_out) {
+  SectionCutter(const CodeSection& section, Machine machine, uint32_t source, const CutLimits& limits,
+                std::vector<Module>* modules, std::vector<LeftOut>* left_out)
+      : section_(section), machine_(machine), source_(source), limits_(limits), modules_(modules), left_out_(left_out) {
     for (const CodeSymbol& symbol : section.symbols)
       if (names_a_module(symbol)) symbols_.push_back(&symbol);
     std::stable_sort(symbols_.begin(), symbols_.end(),
@@ -76,7 +77,7 @@ class SectionCutter {
     size_t length = end - start;
     LeftOutReason reason;
     if (module.names.empty()) reason = LeftOutReason::kNoName;
-    else if (length < limits_.min_length) reason = LeftOutReason::kTooShort;
+    else if (too_short(start, length)) reason = LeftOutReason::kTooShort;
     else if (length > kModuleLengthMax) reason = LeftOutReason::kTooLong;
     else if (!take_bytes(module, start, end)) reason = LeftOutReason::kUnknownRelocation;
     else {
@@ -90,6 +91,12 @@ class SectionCutter {
       return;
     }
     left_out_->push_back(LeftOut{reason, first_name, source_, length});
+  }
+
+  // Padding is at most kPaddingMax bytes: longer modules need no decoding.
+  bool too_short(size_t start, size_t length) const {
+    if (length >= limits_.min_length + kPaddingMax) return false;
+    return code_length(machine_, section_.bytes.substr(start, length)) < limits_.min_length;
   }
 
   // Takes the module's bytes, marks what the relocations rewrite in them and
@@ -114,6 +121,7 @@ class SectionCutter {
   }
 
   const CodeSection& section_;
+  Machine machine_;
   uint32_t source_;
   const CutLimits& limits_;
   std::vector<Module>* modules_;
@@ -128,6 +136,6 @@ size_t cut_modules(const ObjectCode& object, uint32_t source, const CutLimits& l
                    std::vector<LeftOut>* left_out) {
   size_t count = 0;
   for (const CodeSection& section : object.sections)
-    count += SectionCutter(section, source, limits, modules, left_out).cut();
+    count += SectionCutter(section, object.machine, source, limits, modules, left_out).cut();
   return count;
 }

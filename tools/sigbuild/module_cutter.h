@@ -28,12 +28,12 @@
 constexpr size_t kModuleLengthMax = 0x7FFF;
 
 struct CutLimits {
-  size_t min_length = 1;  // shorter modules are left out
+  size_t min_length = 1;  // modules with less code are left out
 };
 
 // Appends the modules of `object` to `modules` (their checks set, source
-// `source`) and the ones it leaves out to `left_out`: those shorter than the
-// minimum, longer than kModuleLengthMax, without a name that can be stored
+// `source`) and the ones it leaves out to `left_out`: those whose code (their
+// length without trailing padding, code_length.h) is shorter than the minimum, longer than kModuleLengthMax, without a name that can be stored
 // (none below 0x20, at most 1023 bytes), or holding a relocation of unknown
 // width. Returns the number of modules cut, left out or not.
 size_t cut_modules(const ObjectCode& object, uint32_t source, const CutLimits& limits, std::vector<Module>* modules,

@@ -11,7 +11,7 @@ const char kUsage[] =
     "\n"
     "  -o FILE            the signature file to write\n"
     "  --name TEXT        library name in the header (default: the inputs' names)\n"
-    "  --min-length N     leave out modules shorter than N bytes (default 16)\n"
+    "  --min-length N     leave out modules shorter than N bytes (default 8)\n"
     "  --version 4|5|6    format version of the file (default 6)\n"
     "  --no-compress      store the body uncompressed\n"
     "  --collisions FILE  list the collision groups in FILE, for editing\n"

@@ -8,7 +8,7 @@
 
 // The default minimum module length; docs/signatures.md gives the measurement
 // behind it.
-constexpr size_t kDefaultMinLength = 16;
+constexpr size_t kDefaultMinLength = 8;
 
 struct CommandLine {
   std::string output;               // -o

@@ -1,0 +1,162 @@
+// The strict rule and the plug-in's rule over a small image laid out byte by
+// byte, one rule of each at a time, with signature files made for the case.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "plugin/treematch/tree_crc16.h"
+#include "scan_fixtures.h"
+#include "sigscan/scanner.h"
+#include "temp_dir.h"
+
+namespace zav::test {
+namespace {
+
+using scan::MatchMode;
+using scan::ScanResult;
+
+// The code section at 0x401000:
+//   0x00 f:      55 89 E5 83 EC 08 90 90 C9 C3   (10 bytes), then filler
+//   0x20 callee: 55 89 E5 31 C0 5D C3
+//   0x40 caller: 55 89 E5 E8 <callee> 5D C3
+//   0x60 twin:   the bytes of f again
+//   0x7C near the section end: 55 89 E5 83
+constexpr uint32_t kText = 0x1000;
+const std::string kF("\x55\x89\xE5\x83\xEC\x08\x90\x90\xC9\xC3", 10);
+
+std::string Code() {
+  std::string code(0x80, '\xCC');
+  code.replace(0x00, kF.size(), kF);
+  code.replace(0x20, 7, std::string("\x55\x89\xE5\x31\xC0\x5D\xC3", 7));
+  code.replace(0x40, 10, std::string("\x55\x89\xE5\xE8\xD8\xFF\xFF\xFF\x5D\xC3", 10));
+  code.replace(0x60, kF.size(), kF);
+  code.replace(0x7C, 4, std::string("\x55\x89\xE5\x83", 4));
+  return code;
+}
+
+// "CC VVVV" for the CRC over `length` bytes at `offset` of the code.
+std::string Crc(size_t offset, size_t length) {
+  const std::string code = Code();
+  char text[16];
+  std::snprintf(text, sizeof text, "%02zX %04X", length,
+                TreeCrc16(reinterpret_cast<const uint8_t*>(code.data()) + offset, length));
+  return text;
+}
+
+class ScanRule : public testing::Test {
+ protected:
+  ScanResult Scan(const std::vector<std::string>& trees, MatchMode mode,
+                  const std::vector<uint32_t>& starts = {0x1000, 0x1020, 0x1040, 0x1060, 0x107C}) {
+    PeLayout layout;
+    layout.entry = kText;
+    layout.sections = {{".text", kText, Code()}};
+    const std::string bytes = layout.Bytes();
+    std::string error;
+    image_ = scan::PeImage::FromBytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), "a.exe", &error);
+    EXPECT_TRUE(image_) << error;
+    signatures_.clear();
+    for (size_t k = 0; k < trees.size(); ++k) {
+      const std::string path = dir_.file("s" + std::to_string(k) + ".sig");
+      WriteSignature(path, trees[k]);
+      scan::LoadedSignature loaded;
+      EXPECT_TRUE(scan::LoadSignatureFile(path, &loaded, &error)) << error;
+      signatures_.push_back(std::move(loaded));
+    }
+    ScanResult result;
+    scan::Scan(*image_, signatures_, starts, mode, nullptr, &result);
+    return result;
+  }
+
+  static std::vector<std::string> Named(const ScanResult& result) {
+    std::vector<std::string> names;
+    for (const scan::NamedAddress& n : result.functions) {
+      char text[64];
+      std::snprintf(text, sizeof text, "%llX %u ", static_cast<unsigned long long>(n.address), n.signature);
+      names.push_back(text + n.name);
+    }
+    return names;
+  }
+
+  TempDir dir_;
+  std::unique_ptr<scan::PeImage> image_;
+  std::vector<scan::LoadedSignature> signatures_;
+};
+
+using Names = std::vector<std::string>;
+
+TEST_F(ScanRule, StrictChecksTheFirstModulesCrcThePluginDoesNot) {
+  const std::string tree = "5589E583EC08:\n  0. 02 FFFF 000A 0000:_wrong\n";
+  EXPECT_EQ(Named(Scan({tree}, MatchMode::kStrict)), Names{});
+  EXPECT_EQ(Named(Scan({tree}, MatchMode::kPlugin)), (Names{"401000 0 _wrong", "401060 0 _wrong"}));
+  const std::string right = "5589E583EC08:\n  0. " + Crc(6, 2) + " 000A 0000:_f\n";
+  EXPECT_EQ(Named(Scan({right}, MatchMode::kStrict)), (Names{"401000 0 _f", "401060 0 _f"}));
+}
+
+TEST_F(ScanRule, StrictNamesOnlyModulesThatFitTheirSection) {
+  // At 0x107C only four bytes of the section remain.
+  const std::string tree = "5589E583:\n  0. 00 0000 0004 0000:_short\n  1. 00 0000 0005 0000:_long\n";
+  ScanResult strict = Scan({tree}, MatchMode::kStrict, {0x107C});
+  EXPECT_EQ(Named(strict), Names{"40107C 0 _short"});
+  EXPECT_EQ(Named(Scan({"5589E583:\n  0. 00 0000 0005 0000:_long\n"}, MatchMode::kStrict, {0x107C})), Names{});
+  EXPECT_EQ(Named(Scan({"5589E583:\n  0. 00 0000 0005 0000:_long\n"}, MatchMode::kPlugin, {0x107C})),
+            Names{"40107C 0 _long"});
+}
+
+TEST_F(ScanRule, StrictChecksTheTailByte) {
+  EXPECT_EQ(Named(Scan({"5589E583EC08:\n  0. 00 0000 000A 0000:_f (0009: C3)\n"}, MatchMode::kStrict, {0x1000})),
+            Names{"401000 0 _f"});
+  EXPECT_EQ(Named(Scan({"5589E583EC08:\n  0. 00 0000 000A 0000:_f (0009: C2)\n"}, MatchMode::kStrict, {0x1000})),
+            Names{});
+}
+
+TEST_F(ScanRule, ModulesThatStillFitTogetherLeaveTheStartAmbiguous) {
+  const std::string tree = "5589E583EC08:\n  0. 00 0000 000A 0000:_f1\n  1. 00 0000 000A 0000:_f2\n";
+  ScanResult strict = Scan({tree}, MatchMode::kStrict, {0x1000});
+  EXPECT_EQ(Named(strict), Names{});
+  ASSERT_EQ(strict.ambiguous.size(), 1u);
+  EXPECT_EQ(strict.ambiguous[0].address, 0x401000u);
+  ASSERT_EQ(strict.ambiguous[0].candidates.size(), 2u);
+  EXPECT_EQ(strict.ambiguous[0].candidates[1].name, "_f2");
+  // The plug-in tests only the second, whose CRC over no bytes is 0, as its
+  // value says.
+  EXPECT_EQ(Named(Scan({tree}, MatchMode::kPlugin, {0x1000})), Names{"401000 0 _f2"});
+}
+
+TEST_F(ScanRule, AModuleOfAnUnresolvedCollisionNamesNothing) {
+  ScanResult strict = Scan({"5589E583EC08:\n  0. 00 0000 000A (!)0000:_f\n"}, MatchMode::kStrict, {0x1000});
+  EXPECT_EQ(Named(strict), Names{});
+  ASSERT_EQ(strict.ambiguous.size(), 1u);
+}
+
+TEST_F(ScanRule, EveryNameEntryNamesTheAddressAtItsOffset) {
+  EXPECT_EQ(Named(Scan({"5589E583EC08:\n  0. 00 0000 000A 0000:_f 0006:_f_tail\n"}, MatchMode::kStrict, {0x1000})),
+            (Names{"401000 0 _f", "401006 0 _f_tail"}));
+}
+
+TEST_F(ScanRule, AReferenceMustLeadToTheNameItWants) {
+  const std::string callee = "5589E531C05DC3:\n  0. 00 0000 0007 0000:_callee\n";
+  // The call's address field is at offset 4 of the caller.
+  const std::string caller = "5589E5E8........5DC3:\n  0. 00 0000 000A 0000:_caller (REF 0004: _callee)\n";
+  const std::string wrong = "5589E5E8........5DC3:\n  0. 00 0000 000A 0000:_caller (REF 0004: _other)\n";
+  EXPECT_EQ(Named(Scan({caller + callee}, MatchMode::kStrict, {0x1020, 0x1040})),
+            (Names{"401020 0 _callee", "401040 0 _caller"}));
+  EXPECT_EQ(Named(Scan({wrong + callee}, MatchMode::kStrict, {0x1020, 0x1040})), Names{"401020 0 _callee"});
+  // Without the callee's start the reference has no name to lead to.
+  EXPECT_EQ(Named(Scan({caller + callee}, MatchMode::kStrict, {0x1040})), Names{});
+}
+
+TEST_F(ScanRule, TheEarlierSignatureFileWinsAConflict) {
+  const std::string first = "5589E583EC08:\n  0. 00 0000 000A 0000:_first\n";
+  const std::string second = "5589E583EC08:\n  0. 00 0000 000A 0000:_second\n";
+  for (MatchMode mode : {MatchMode::kStrict, MatchMode::kPlugin}) {
+    ScanResult result = Scan({first, second}, mode, {0x1000});
+    EXPECT_EQ(Named(result), Names{"401000 0 _first"});
+    ASSERT_EQ(result.conflicts.size(), 1u);
+    EXPECT_EQ(result.conflicts[0].dropped.name, "_second");
+    EXPECT_EQ(result.conflicts[0].dropped.signature, 1u);
+  }
+  EXPECT_TRUE(Scan({first, first}, MatchMode::kStrict, {0x1000}).conflicts.empty());
+}
+
+}  // namespace
+}  // namespace zav::test
