@@ -1,7 +1,8 @@
 // sigeval: the scoring side of the recognition evaluation (scripts/eval.sh
 // builds, signs and scans; this program says how well the names came out).
 //
-//   sigeval truth IMAGE MAP       the functions of an unstripped image, one per line
+//   sigeval truth IMAGE MAP       the functions of an unstripped image, one per line:
+//                                 address, size, code size, library, member, kind, names
 //   sigeval starts IMAGE MAP      their addresses only, for `sigscan --starts`
 //   sigeval score [options] IMAGE MAP MODE=SCAN.json...
 //                                 one program's scores, as JSON on standard output
@@ -15,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "code_length.h"
 #include "llvm/Support/Error.h"
 #include "program_result.h"
 #include "scan_names.h"
@@ -72,7 +74,8 @@ bool load_truth(const std::string& image_path, const std::string& map_path, std:
   if (!read_file(map_path, &map_text)) return fail(map_path + ": cannot read the file"), false;
   const std::vector<MapInputSection> map = parse_link_map(map_text);
   if (map.empty()) return fail(map_path + ": no input sections (not a GNU ld map?)"), false;
-  *truth = build_truth(*symbols, map);
+  const Machine machine = symbols->machine == "i386" ? Machine::kI386 : Machine::kX86_64;
+  *truth = build_truth(*symbols, map, [machine](std::string_view bytes) { return code_length(machine, bytes); });
   return true;
 }
 
@@ -96,8 +99,9 @@ int list_truth(const std::vector<std::string>& args, bool starts_only) {
     }
     std::string names;
     for (const std::string& n : f.names) names += (names.empty() ? "" : " ") + n;
-    std::printf("0x%llx\t%llu\t%s\t%s\t%s\t%s\n", static_cast<unsigned long long>(f.address),
-                static_cast<unsigned long long>(f.size), f.library.empty() ? "-" : f.library.c_str(),
+    std::printf("0x%llx\t%llu\t%llu\t%s\t%s\t%s\t%s\n", static_cast<unsigned long long>(f.address),
+                static_cast<unsigned long long>(f.size), static_cast<unsigned long long>(f.code_size),
+                f.library.empty() ? "-" : f.library.c_str(),
                 f.member.c_str(), function_kind(f).c_str(), names.c_str());
   }
   return 0;

@@ -26,7 +26,7 @@ Loss loss_at(Loss::What what, const TruthFunction* f, uint64_t address) {
     loss.name = f->names.front();
     loss.library = f->library;
     loss.member = f->member;
-    loss.size = f->size;
+    loss.size = f->code_size;
     loss.kind = function_kind(*f);
   }
   return loss;
@@ -59,7 +59,7 @@ ScanScore score_scan(const std::vector<TruthFunction>& truth, const ScanNames& s
   auto evaluated = [&](const TruthFunction* f) { return f != nullptr && options.libraries.count(f->library) != 0; };
 
   for (const TruthFunction& f : truth) {
-    if (!evaluated(&f) || f.size < options.min_length) continue;
+    if (!evaluated(&f) || f.code_size < options.min_length) continue;
     Tally& tally = score.by_library[f.library];
     ++tally.present;
     const std::vector<GivenName>* given = names_at(scan, f.address);

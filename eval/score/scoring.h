@@ -3,9 +3,9 @@
 // Counted per address: the names a scan gives at one address are right when
 // every one of them is a name of the function that starts there (a module's
 // aliases name one address together). The functions that count for recall
-// are those of the evaluated libraries whose extent is at least the minimum
-// module length of the signature files; every name given counts for
-// precision, wherever it lands.
+// are those of the evaluated libraries whose code (without the padding after
+// it) is at least the minimum module length of the signature files; every
+// name given counts for precision, wherever it lands.
 #pragma once
 
 #include <cstdint>
@@ -44,7 +44,7 @@ struct Loss {
   std::string given;    // the name given (wrong and stray names)
   std::string library;  // the function's library; for a stray name the signature file's
   std::string member;
-  uint64_t size = 0;
+  uint64_t size = 0;     // its code size
   std::string kind;     // function_kind()
   // Missed: "start not found" (named rightly when the scan is given every
   // start), "ambiguous" (several candidates were left, with or without every

@@ -32,6 +32,13 @@ llvm::Expected<ImageSymbols> read_image_symbols(const std::string& path) {
     default: return fail(path, "neither an i386 nor an x86-64 image");
   }
   const uint64_t image_base = coff->getImageBase();
+  for (const llvm::object::SectionRef& ref : coff->sections()) {
+    const llvm::object::coff_section* section = coff->getCOFFSection(ref);
+    if (!is_code(*section)) continue;
+    auto contents = ref.getContents();
+    if (!contents) return fail(path, "section contents: " + llvm::toString(contents.takeError()));
+    image.code.push_back({image_base + section->VirtualAddress, contents->str()});
+  }
   for (const llvm::object::SymbolRef& ref : coff->symbols()) {
     const llvm::object::COFFSymbolRef symbol = coff->getCOFFSymbol(ref);
     // Section symbols are told by their names (".text"): the test of their
@@ -55,6 +62,16 @@ llvm::Expected<ImageSymbols> read_image_symbols(const std::string& path) {
     return std::tie(a.address, a.name) < std::tie(b.address, b.name);
   });
   return image;
+}
+
+std::string_view ImageSymbols::bytes_at(uint64_t address, uint64_t size) const {
+  for (const CodeSection& section : code) {
+    if (address < section.address) continue;
+    const uint64_t offset = address - section.address;
+    if (offset <= section.bytes.size() && size <= section.bytes.size() - offset)
+      return std::string_view(section.bytes).substr(offset, size);
+  }
+  return {};
 }
 
 }  // namespace zav::eval

@@ -11,7 +11,8 @@ bool is_code_section(const std::string& name) {
 
 }  // namespace
 
-std::vector<TruthFunction> build_truth(const ImageSymbols& symbols, const std::vector<MapInputSection>& map) {
+std::vector<TruthFunction> build_truth(const ImageSymbols& symbols, const std::vector<MapInputSection>& map,
+                                       const CodeMeasure& measure) {
   std::vector<const MapInputSection*> code;
   for (const MapInputSection& s : map)
     if (s.size > 0 && is_code_section(s.section)) code.push_back(&s);
@@ -44,6 +45,8 @@ std::vector<TruthFunction> build_truth(const ImageSymbols& symbols, const std::v
     uint64_t end = homes[i]->address + homes[i]->size;
     if (i + 1 < truth.size() && homes[i + 1] == homes[i]) end = truth[i + 1].address;
     truth[i].size = end - truth[i].address;
+    const std::string_view bytes = symbols.bytes_at(truth[i].address, truth[i].size);
+    truth[i].code_size = bytes.empty() ? 0 : measure(bytes);
     std::sort(truth[i].names.begin(), truth[i].names.end());
   }
   return truth;

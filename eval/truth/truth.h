@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,9 @@ struct TruthFunction {
   // To the next function of its input section, or to that section's end: the
   // extent a signature module of the same object has.
   uint64_t size = 0;
+  // The part of `size` that is code, without the padding after the last
+  // instruction: what the signature files' minimum length is measured on.
+  uint64_t code_size = 0;
   std::vector<std::string> names;  // every symbol at the address, sorted
   std::string library;  // "libmingwex", "libz", ...; empty for the program's own objects
   std::string member;   // the archive member (or object path) it came from
@@ -25,11 +29,17 @@ struct TruthFunction {
   bool global = false;          // some name is global
 };
 
+// How many of a function's bytes are code (sigbuild's own measure, so that
+// the truth and the signature files apply one minimum).
+using CodeMeasure = std::function<uint64_t(std::string_view bytes)>;
+
 // The functions of `symbols` that lie inside a code input section of `map`
 // (".text" and ".text$...", ".text.*"), sorted by address. Symbols outside
 // every such section (lists the linker builds, import thunks placed by the
-// linker script) are not functions of any object and are left out.
-std::vector<TruthFunction> build_truth(const ImageSymbols& symbols, const std::vector<MapInputSection>& map);
+// linker script) are not functions of any object and are left out. A function
+// whose bytes the image does not hold has a code size of 0.
+std::vector<TruthFunction> build_truth(const ImageSymbols& symbols, const std::vector<MapInputSection>& map,
+                                       const CodeMeasure& measure);
 
 // The function that starts at `address`, or null.
 const TruthFunction* function_at(const std::vector<TruthFunction>& truth, uint64_t address);

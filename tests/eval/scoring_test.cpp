@@ -13,6 +13,7 @@ TruthFunction function(uint64_t address, uint64_t size, std::vector<std::string>
   TruthFunction f;
   f.address = address;
   f.size = size;
+  f.code_size = size;
   f.names = std::move(names);
   f.library = std::move(library);
   f.member = "m.o";

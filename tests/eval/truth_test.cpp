@@ -32,10 +32,16 @@ TEST(Truth, CutsFunctionsAtTheirNeighboursAndSectionEnds) {
       {".ctors", 0x1200, 0x8, "", "/lib/crt2.o"},          // not code: its symbol is no function
       {".text", 0x1300, 0x0, "libgcc", "empty.o"},         // empty: owns nothing
   };
-  const std::vector<TruthFunction> truth = build_truth(image, map);
+  // Code up to the first zero byte: padding, in this test's images.
+  image.code = {{0x1000, std::string("\x55\xc3\x00\x00", 4) + std::string(0x4c, '\x90')}};
+  const std::vector<TruthFunction> truth =
+      build_truth(image, map, [](std::string_view bytes) { return std::min(bytes.find('\0'), bytes.size()); });
   ASSERT_EQ(truth.size(), 3u);
   EXPECT_EQ(truth[0].names, (std::vector<std::string>{"_a", "_a_alias"}));
   EXPECT_EQ(truth[0].size, 0x30u);
+  EXPECT_EQ(truth[0].code_size, 2u);
+  EXPECT_EQ(truth[1].code_size, 0x20u);  // measured on its own bytes only
+  EXPECT_EQ(truth[2].code_size, 0u);     // outside the image's code
   EXPECT_TRUE(truth[0].typed_function && truth[0].global);
   EXPECT_EQ(truth[1].size, 0x20u);  // to the end of its input section, not to _c
   EXPECT_EQ(truth[1].library, "libz");
@@ -69,7 +75,8 @@ TEST_P(LinkedImage, TruthComesFromItsSymbolsAndMap) {
   auto symbols = read_image_symbols(image);
   ASSERT_TRUE(static_cast<bool>(symbols)) << llvm::toString(symbols.takeError());
   EXPECT_EQ(symbols->machine, arch == "i686" ? "i386" : "x86_64");
-  const std::vector<TruthFunction> truth = build_truth(*symbols, parse_link_map(test::read_file(map)));
+  const std::vector<TruthFunction> truth = build_truth(*symbols, parse_link_map(test::read_file(map)),
+                                                       [](std::string_view bytes) { return bytes.size(); });
 
   const std::string prefix = arch == "i686" ? "_" : "";
   auto named = [&](const std::string& name) -> const TruthFunction* {
@@ -85,6 +92,7 @@ TEST_P(LinkedImage, TruthComesFromItsSymbolsAndMap) {
   EXPECT_EQ(twice->address + twice->size, helper->address);
   EXPECT_EQ(crc->library, "libz");
   EXPECT_EQ(crc->member, "crc32.o");
+  EXPECT_EQ(crc->code_size, crc->size);  // its bytes were found in the image
   for (size_t i = 1; i < truth.size(); ++i)
     EXPECT_LE(truth[i - 1].address + truth[i - 1].size, truth[i].address) << truth[i - 1].names[0];
 
