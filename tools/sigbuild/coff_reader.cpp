@@ -171,7 +171,7 @@ bool read_archive(const Archive& archive, const std::string& file, const ObjectV
 bool read_binary(llvm::MemoryBufferRef buffer, const std::string& source, bool is_member, const ObjectVisitor& visit,
                  std::string* error) {
   llvm::Expected<std::unique_ptr<llvm::object::Binary>> binary = llvm::object::createBinary(buffer);
-  if (!binary) return fail(error, source, "not an object file or archive: " + llvm::toString(binary.takeError()));
+  if (!binary) return fail(error, source, "cannot read it as an object or archive: " + llvm::toString(binary.takeError()));
   if (const auto* archive = llvm::dyn_cast<Archive>(binary->get()); archive != nullptr && !is_member)
     return read_archive(*archive, source, visit, error);
   if (llvm::isa<llvm::object::COFFImportFile>(binary->get())) return true;
@@ -214,9 +214,18 @@ bool read_objects(std::string_view bytes, const std::string& name, const ObjectV
   return read_binary(buffer, name, /*is_member=*/false, visit, error);
 }
 
-bool read_object_file(const std::string& path, const ObjectVisitor& visit, std::string* error) {
+MappedInput::MappedInput(std::unique_ptr<llvm::MemoryBuffer> buffer) : buffer_(std::move(buffer)) {}
+MappedInput::MappedInput(MappedInput&&) noexcept = default;
+MappedInput::~MappedInput() = default;
+
+std::string_view MappedInput::bytes() const { return {buffer_->getBufferStart(), buffer_->getBufferSize()}; }
+
+std::unique_ptr<MappedInput> map_input(const std::string& path, std::string* error) {
   llvm::ErrorOr<std::unique_ptr<llvm::MemoryBuffer>> file =
       llvm::MemoryBuffer::getFile(path, /*IsText=*/false, /*RequiresNullTerminator=*/false);
-  if (!file) return fail(error, path, "cannot read the file: " + file.getError().message());
-  return read_objects(std::string_view((*file)->getBufferStart(), (*file)->getBufferSize()), path, visit, error);
+  if (!file) {
+    fail(error, path, "cannot read the file: " + file.getError().message());
+    return nullptr;
+  }
+  return std::make_unique<MappedInput>(std::move(*file));
 }

@@ -6,10 +6,32 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "object_code.h"
+
+namespace llvm {
+class MemoryBuffer;
+}
+
+// An input file mapped into memory (or read, where it cannot be mapped) until
+// the owner goes.
+class MappedInput {
+ public:
+  explicit MappedInput(std::unique_ptr<llvm::MemoryBuffer> buffer);
+  MappedInput(MappedInput&&) noexcept;
+  ~MappedInput();
+  std::string_view bytes() const;
+
+ private:
+  std::unique_ptr<llvm::MemoryBuffer> buffer_;
+};
+
+// Maps the file at `path`; null with a message naming it in `error` when it
+// cannot be opened or read.
+std::unique_ptr<MappedInput> map_input(const std::string& path, std::string* error);
 
 // Called once for every object, in file and member order. The record and the
 // views in it are valid only during the call. Returning false stops the
@@ -25,7 +47,3 @@ using ObjectVisitor = std::function<bool(const ObjectCode& object, std::string* 
 // section or referring past the tables. Never throws; reads only inside
 // `bytes`.
 bool read_objects(std::string_view bytes, const std::string& name, const ObjectVisitor& visit, std::string* error);
-
-// Maps the file at `path` and reads it as read_objects does. A file that
-// cannot be opened or read is a fault like the others.
-bool read_object_file(const std::string& path, const ObjectVisitor& visit, std::string* error);

@@ -7,7 +7,7 @@ namespace {
 
 bool plain_byte(unsigned char c) { return c > 0x20 && c < 0x7F && c != '#' && c != '\\'; }
 
-std::string escape(const std::string& name) {
+std::string escape(std::string_view name) {
   std::string out;
   for (unsigned char c : name) {
     if (plain_byte(c)) {

@@ -76,6 +76,7 @@ int main(int argc, char** argv) {
   options.min_length = line.min_length;
   options.version = line.version;
   options.compress = line.compress;
+  options.list_collisions = !line.collisions_path.empty();
   if (!line.resolve_path.empty()) {
     std::string text;
     if (!read_whole(line.resolve_path, &text)) return fail(line.resolve_path + ": cannot read the file");

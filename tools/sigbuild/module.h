@@ -1,16 +1,21 @@
 // A module: the bytes from one function symbol of a code section to the next
 // (or to the section's end), what the linker rewrites in them, the names they
 // define, and the checks a signature file keeps for them.
+//
+// Bytes and names are views into the inputs' memory, which the builder keeps
+// mapped until the file is written: a library of thousands of modules is
+// extracted without copying its code or its names.
 #pragma once
 
+#include <array>
 #include <cstdint>
-#include <string>
+#include <string_view>
 #include <vector>
 
 #include "sigfile/sig_format.h"
 
 struct ModuleName {
-  std::string name;
+  std::string_view name;
   uint16_t offset = 0;  // from the module's start
   bool local = false;   // local to its object (a static function)
 };
@@ -19,11 +24,18 @@ struct ModuleName {
 // carry: a candidate to tell the module apart from others by what it refers to.
 struct ModuleReference {
   uint16_t offset = 0;  // of the relocated field's first byte, from the module's start
-  std::string target;
+  std::string_view target;
 };
 
+// The pattern and the CRC as one string of bytes whose order (memcmp) is the
+// order of the tree: two bytes per pattern position (a fixed byte's value, or
+// kVariantElement, or kEndElement past the pattern), then the CRC length, the
+// CRC value and the module length, high bytes first.
+constexpr size_t kCheckKeyChecks = 2 * 33 + 3;  // up to and including the CRC value
+using CheckKey = std::array<uint8_t, kCheckKeyChecks + 2>;
+
 struct Module {
-  std::string bytes;              // as the object holds them
+  std::string_view bytes;         // as the object holds them
   std::vector<uint8_t> variant;   // one per byte: 1 where a relocation rewrites it
   std::vector<ModuleName> names;  // public names first, then local ones; each by offset, then name
   std::vector<ModuleReference> references;  // by offset
@@ -33,6 +45,7 @@ struct Module {
   uint8_t pattern_length = 0;  // the first bytes, up to kPatternMax
   uint8_t crc_length = 0;      // bytes after the pattern that the CRC covers
   uint16_t crc_value = 0;
+  CheckKey key{};
 
   // What tells it apart from modules with the same checks (module_separation.h).
   uint16_t tail_offset = kSigNoTail;  // kSigNoTail: no tail byte

@@ -11,14 +11,15 @@
 constexpr size_t kPatternMax = 32;   // the format's longest pattern
 constexpr size_t kCrcLengthMax = 255;  // the CRC length is one byte
 
-// Sets the pattern length (the module's length, at most kPatternMax) and the
-// CRC range: from the pattern's end up to the first variant byte, the module's
-// end or kCrcLengthMax bytes, whichever comes first.
-void set_checks(Module& module);
-
 // The pattern element at `position`, ordered as the tree lists children:
 // a fixed byte is its value (0-255), a variant byte kVariantElement, and a
 // position past the pattern's end kEndElement.
 constexpr int kVariantElement = 256;
 constexpr int kEndElement = 257;
 int pattern_element(const Module& module, size_t position);
+
+// Sets the pattern length (the module's length, at most kPatternMax), the
+// CRC range (from the pattern's end up to the first variant byte, the
+// module's end or kCrcLengthMax bytes, whichever comes first), the CRC value
+// and the key (module.h).
+void set_checks(Module& module);

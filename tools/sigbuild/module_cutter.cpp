@@ -72,7 +72,7 @@ class SectionCutter {
       if (first_name.empty()) first_name = std::string((*symbol)->name);
       if (!storable_name((*symbol)->name)) continue;
       module.names.push_back(
-          ModuleName{std::string((*symbol)->name), static_cast<uint16_t>((*symbol)->offset - start), !(*symbol)->external});
+          ModuleName{(*symbol)->name, static_cast<uint16_t>((*symbol)->offset - start), !(*symbol)->external});
     }
     size_t length = end - start;
     LeftOutReason reason;
@@ -103,7 +103,7 @@ class SectionCutter {
   // keeps its reference candidates;
   // false if a relocation of the module has a type of unknown width.
   bool take_bytes(Module& module, size_t start, size_t end) {
-    module.bytes.assign(section_.bytes.substr(start, end - start));
+    module.bytes = section_.bytes.substr(start, end - start);
     module.variant.assign(end - start, 0);
     // A field is at most 8 bytes wide: one that starts up to 7 bytes early may reach in.
     size_t from = start >= 7 ? start - 7 : 0;
@@ -115,7 +115,7 @@ class SectionCutter {
       size_t first = std::max<size_t>(r.offset, start), last = std::min<size_t>(r.offset + r.width, end);
       for (size_t at = first; at < last; ++at) module.variant[at - start] = 1;
       if (r.offset >= start && r.width != 0 && storable_reference(r.target))
-        module.references.push_back(ModuleReference{static_cast<uint16_t>(r.offset - start), std::string(r.target)});
+        module.references.push_back(ModuleReference{static_cast<uint16_t>(r.offset - start), r.target});
     }
     return true;
   }

@@ -1,6 +1,7 @@
 #include "module_separation.h"
 
 #include <algorithm>
+#include <cstring>
 #include <numeric>
 
 #include "module_checks.h"
@@ -25,14 +26,7 @@ bool same_names(const Module& a, const Module& b) { return compare_names(a.names
 
 // The sort key up to what decides whether two modules are the same.
 int compare_content(const Module& a, const Module& b) {
-  for (size_t k = 0; k < kPatternMax; ++k) {
-    int x = pattern_element(a, k), y = pattern_element(b, k);
-    if (x != y) return x < y ? -1 : 1;
-    if (x == kEndElement) break;
-  }
-  if (a.crc_length != b.crc_length) return a.crc_length < b.crc_length ? -1 : 1;
-  if (a.crc_value != b.crc_value) return a.crc_value < b.crc_value ? -1 : 1;
-  if (a.length() != b.length()) return a.length() < b.length() ? -1 : 1;
+  if (int c = std::memcmp(a.key.data(), b.key.data(), a.key.size())) return c;
   if (int c = compare_names(a.names, b.names)) return c;
   for (size_t k = a.pattern_length; k < a.length(); ++k) {
     int x = byte_element(a, k), y = byte_element(b, k);
@@ -50,11 +44,8 @@ int compare_references(const Module& a, const Module& b) {
   return a.references.size() == b.references.size() ? 0 : (a.references.size() < b.references.size() ? -1 : 1);
 }
 
-bool same_checks(const Module& a, const Module& b) {
-  if (a.crc_length != b.crc_length || a.crc_value != b.crc_value || a.pattern_length != b.pattern_length) return false;
-  for (size_t k = 0; k < a.pattern_length; ++k)
-    if (pattern_element(a, k) != pattern_element(b, k)) return false;
-  return true;
+bool same_checks_and_length(const Module& a, const Module& b) {
+  return std::memcmp(a.key.data(), b.key.data(), a.key.size()) == 0;
 }
 
 class DisjointSets {
@@ -96,30 +87,38 @@ class LengthSet {
   }
 
  private:
-  // For each offset past the CRC range, how many of the set's fixed bytes
-  // differ from each module's own; each module keeps its best offset.
+  // For each offset past the CRC range, how many of the other modules' fixed
+  // bytes differ from each module's own; each module keeps its best offset.
+  // The scan ends once every module rejects all the others.
   void choose_tails() {
     const Module& any = modules_[first_];
     size_t from = static_cast<size_t>(any.pattern_length) + any.crc_length;
     size_t to = std::min(any.length(), kModuleLengthMax + 1);
-    best_.assign(last_ - first_, 0);
-    for (size_t offset = from; offset < to; ++offset) {
-      size_t histogram[256] = {};
+    size_t count = last_ - first_;
+    best_.assign(count, 0);
+    size_t complete = 0;  // modules whose tail rejects all the others
+    for (size_t offset = from; offset < to && complete < count; ++offset) {
       size_t fixed = 0;
-      for (size_t i = first_; i < last_; ++i)
-        if (modules_[i].fixed(offset)) ++histogram[static_cast<unsigned char>(modules_[i].bytes[offset])], ++fixed;
-      if (fixed < 2) continue;
       for (size_t i = first_; i < last_; ++i) {
-        Module& m = modules_[i];
-        if (!m.fixed(offset)) continue;
-        uint8_t byte = static_cast<uint8_t>(m.bytes[offset]);
-        size_t rejected = fixed - histogram[byte];
-        if (rejected > best_[i - first_]) {
-          best_[i - first_] = rejected;
+        const Module& m = modules_[i];
+        if (m.fixed(offset)) ++histogram_[static_cast<uint8_t>(m.bytes[offset])], ++fixed;
+      }
+      if (fixed >= 2) {
+        for (size_t i = first_; i < last_; ++i) {
+          Module& m = modules_[i];
+          if (!m.fixed(offset)) continue;
+          uint8_t byte = static_cast<uint8_t>(m.bytes[offset]);
+          size_t rejected = fixed - histogram_[byte];
+          size_t& best = best_[i - first_];
+          if (rejected <= best) continue;
+          best = rejected;
           m.tail_offset = static_cast<uint16_t>(offset);
           m.tail_byte = byte;
+          if (best == count - 1) ++complete;
         }
       }
+      for (size_t i = first_; i < last_; ++i)
+        if (modules_[i].fixed(offset)) histogram_[static_cast<uint8_t>(modules_[i].bytes[offset])] = 0;
     }
   }
 
@@ -150,7 +149,8 @@ class LengthSet {
   std::vector<Module>& modules_;
   size_t first_, last_;
   DisjointSets& collisions_;
-  std::vector<size_t> best_;  // per module of the set: how many others its tail rejects
+  std::vector<size_t> best_;     // per module of the set: how many others its tail rejects
+  size_t histogram_[256] = {};   // fixed bytes of the set at one offset, by value; zero between offsets
 };
 
 }  // namespace
@@ -182,9 +182,7 @@ std::vector<std::vector<size_t>> separate_modules(std::vector<Module>& modules) 
   DisjointSets collisions(modules.size());
   for (size_t first = 0; first < modules.size();) {
     size_t last = first + 1;
-    while (last < modules.size() && same_checks(modules[first], modules[last]) &&
-           modules[first].length() == modules[last].length())
-      ++last;
+    while (last < modules.size() && same_checks_and_length(modules[first], modules[last])) ++last;
     if (last - first > 1) LengthSet(modules, first, last, collisions).separate();
     first = last;
   }

@@ -12,7 +12,7 @@ DraftModule draft_module(const Module& m) {
   for (const ModuleName& name : m.names) {
     uint8_t flags = name.local ? kSigLibfuncLocal : 0;
     if (m.unresolved) flags |= kSigLibfuncUnresolved;
-    out.libfuncs.push_back(DraftLibfunc{name.name, static_cast<int16_t>(name.offset), flags});
+    out.libfuncs.push_back(DraftLibfunc{std::string(name.name), static_cast<int16_t>(name.offset), flags});
   }
   out.tail_offset = m.tail_offset;
   out.tail_byte = m.tail_byte;
@@ -20,7 +20,7 @@ DraftModule draft_module(const Module& m) {
     const ModuleReference& reference = m.references[static_cast<size_t>(m.reference)];
     out.has_reference = true;
     out.reference_offset = static_cast<int16_t>(reference.offset);
-    out.reference_name = reference.target;
+    out.reference_name = std::string(reference.target);
   }
   return out;
 }

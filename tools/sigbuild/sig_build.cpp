@@ -26,14 +26,17 @@ class Builder {
     for (const std::string& input : options_.inputs) {
       ++summary_.inputs;
       if (progress_) progress_(input, summary_.objects);
-      if (!read_object_file(input, [&](const ObjectCode& object, std::string* error) { return take(input, object, error); },
-                            error_))
-        return false;
+      std::unique_ptr<MappedInput> mapped = map_input(input, error_);
+      if (mapped == nullptr) return false;
+      // The modules keep views into the input: it stays mapped to the end.
+      inputs_.push_back(std::move(mapped));
+      auto visit = [&](const ObjectCode& object, std::string* error) { return take(input, object, error); };
+      if (!read_objects(inputs_.back()->bytes(), input, visit, error_)) return false;
     }
     summary_.merged = sort_and_merge(modules_);
     std::vector<std::vector<size_t>> groups = separate_modules(modules_);
     summary_.groups = groups.size();
-    output_.collisions = write_collision_file(modules_, groups, sources_);
+    if (options_.list_collisions) output_.collisions = write_collision_file(modules_, groups, sources_);
     if (!options_.resolutions.empty() && !resolve(groups)) return false;
     for (const std::vector<size_t>& group : groups)
       for (size_t index : group) modules_[index].unresolved = true;
@@ -103,7 +106,7 @@ class Builder {
         continue;
       }
       const Module& m = modules_[i];
-      left_out_.push_back(LeftOut{LeftOutReason::kResolvedAway, m.names.front().name, m.source, m.length()});
+      left_out_.push_back(LeftOut{LeftOutReason::kResolvedAway, std::string(m.names.front().name), m.source, m.length()});
     }
     modules_ = std::move(kept);
     groups = separate_modules(modules_);
@@ -133,6 +136,7 @@ class Builder {
   std::string* error_;
   Machine machine_ = Machine::kI386;
   std::string first_source_;
+  std::vector<std::unique_ptr<MappedInput>> inputs_;
   std::vector<std::string> sources_;  // by Module::source
   std::vector<Module> modules_;
   std::vector<LeftOut> left_out_;

@@ -18,6 +18,7 @@ struct BuildOptions {
   size_t min_length = 1;            // modules shorter than this are left out
   uint8_t version = 6;              // of the file: 4, 5 or 6
   bool compress = true;
+  bool list_collisions = false;     // write BuildOutput::collisions
   // The choices of an edited collision file, and its path for messages.
   std::vector<CollisionChoice> resolutions;
   std::string resolve_path;
@@ -36,7 +37,7 @@ struct BuildSummary {
 
 struct BuildOutput {
   std::string signature;   // the signature file's bytes
-  std::string collisions;  // the collision file (write_collision_file)
+  std::string collisions;  // the collision file (write_collision_file), when asked for
   BuildSummary summary;
   std::vector<std::string> left_out_lines;  // one per module left out, for --verbose
   std::vector<std::string> warnings;        // choices that match no group

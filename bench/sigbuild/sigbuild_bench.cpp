@@ -1,0 +1,95 @@
+// sigbuild on x86-64 libstdc++.a against the floor of any tool that reads the
+// same archive with LLVM: every member opened as an object, every code
+// section's contents, every symbol's name and every relocation with its
+// target's name. Prints the ratio of the two (target: at most 2).
+#include <benchmark/benchmark.h>
+#include <llvm/Object/Archive.h>
+#include <llvm/Object/COFF.h>
+#include <llvm/Support/MemoryBuffer.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "bench/ratio_reporter.h"
+#include "sig_build.h"
+
+namespace {
+
+const char kLibrary[] = "/usr/lib/gcc/x86_64-w64-mingw32/12-win32/libstdc++.a";
+
+template <typename T>
+T must(llvm::Expected<T> value) {
+  if (!value) {
+    std::fprintf(stderr, "%s\n", llvm::toString(value.takeError()).c_str());
+    std::abort();
+  }
+  return std::move(*value);
+}
+
+size_t read_object(const llvm::object::COFFObjectFile& object) {
+  size_t touched = 0;
+  for (uint32_t number = 1; number <= object.getNumberOfSections(); ++number) {
+    const llvm::object::coff_section* section = must(object.getSection(static_cast<int32_t>(number)));
+    llvm::ArrayRef<uint8_t> bytes;
+    if (llvm::Error error = object.getSectionContents(section, bytes)) std::abort();
+    touched += bytes.size();
+    for (const llvm::object::coff_relocation& relocation : object.getRelocations(section))
+      touched += must(object.getSymbolName(must(object.getSymbol(relocation.SymbolTableIndex)))).size();
+  }
+  for (uint32_t index = 0; index < object.getNumberOfSymbols();) {
+    llvm::object::COFFSymbolRef symbol = must(object.getSymbol(index));
+    touched += must(object.getSymbolName(symbol)).size();
+    index += 1 + symbol.getNumberOfAuxSymbols();
+  }
+  return touched;
+}
+
+size_t read_with_llvm_alone() {
+  std::unique_ptr<llvm::MemoryBuffer> file =
+      std::move(*llvm::MemoryBuffer::getFile(kLibrary, /*IsText=*/false, /*RequiresNullTerminator=*/false));
+  std::unique_ptr<llvm::object::Binary> binary = must(llvm::object::createBinary(file->getMemBufferRef()));
+  const auto& archive = llvm::cast<llvm::object::Archive>(*binary);
+  llvm::Error error = llvm::Error::success();
+  size_t touched = 0;
+  for (const llvm::object::Archive::Child& child : archive.children(error)) {
+    std::unique_ptr<llvm::object::Binary> member = must(llvm::object::createBinary(must(child.getMemoryBufferRef())));
+    if (const auto* object = llvm::dyn_cast<llvm::object::COFFObjectFile>(member.get())) touched += read_object(*object);
+  }
+  if (error) std::abort();
+  return touched;
+}
+
+void BM_Sigbuild(benchmark::State& state) {
+  BuildOptions options;
+  options.inputs = {kLibrary};
+  size_t bytes = 0;
+  for (auto _ : state) {
+    BuildOutput output;
+    std::string error;
+    if (!build_signature(options, nullptr, &output, &error)) {
+      state.SkipWithError(error.c_str());
+      return;
+    }
+    bytes = output.signature.size();
+  }
+  state.counters["sig_KiB"] = static_cast<double>(bytes) / 1024;
+}
+BENCHMARK(BM_Sigbuild)->Unit(benchmark::kMillisecond);
+
+void BM_LlvmReadingBaseline(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(read_with_llvm_alone());
+}
+BENCHMARK(BM_LlvmReadingBaseline)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (!zav::bench::InitializeRepeatedAndInterleaved(argc, argv)) return 1;
+  zav::bench::RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  const double ratio = reporter.Ratio("BM_Sigbuild", "BM_LlvmReadingBaseline");
+  if (ratio > 0) std::printf("sigbuild / reading with LLVM alone (median CPU time): %.2f (target: at most 2.0)\n", ratio);
+  return 0;
+}
