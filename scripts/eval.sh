@@ -4,7 +4,8 @@
 # libmingwex, libgcc, libstdc++ and libz; makes one signature file per library
 # and architecture with sigbuild; scans a stripped copy of every program with
 # sigscan (strict mode, plug-in mode, and strict mode given every function
-# start, which tells lost starts from signatures that do not match); scores the
+# start, "strict+starts", which tells lost starts from signatures that do not
+# match and is reported beside the others); scores the
 # names against the unstripped image's symbols and linker map with sigeval; and
 # prints the table, with JSON and a plot (PNG) beside it.
 #
@@ -113,6 +114,7 @@ for arch in "${arches[@]}"; do
       timed score "$arch" "$tools/sigeval" score --program "$program" --arch "$arch" --opt "$level" \
         --min-length "$min_length" "${library_flags[@]}" --every-start "$base.every-start.json" \
         "$base.exe" "$base.map" "strict=$base.strict.json" "plugin=$base.plugin.json" \
+        "strict+starts=$base.every-start.json" \
         >"$out/results/$arch-$program-$level.json"
     done
   done
@@ -124,7 +126,7 @@ status=0
 "${report[@]}" "$out"/results/*.json | tee "$out/summary.txt" || status=$?
 
 if [[ $short -eq 0 ]] && command -v gnuplot >/dev/null; then
-  gnuplot -e "data='$out/plot.dat'; output='$out/recognition.png'" "$root/eval/plot.gp"
+  gnuplot -e "data='$out/plot.dat'; output='$out/recognition.png'; modes=3" "$root/eval/plot.gp"
   echo "eval.sh: plot in $out/recognition.png" >&2
 fi
 exit $status

@@ -114,26 +114,26 @@ Summary summarize(const std::vector<ProgramResult>& results, const std::vector<T
 std::string summary_table(const Summary& s) {
   std::string out = format("Library functions of at least %llu bytes, by architecture, mode and library\n\n",
                            static_cast<unsigned long long>(s.min_length));
-  out += format("%-7s %-8s %-11s ", "arch", "mode", "library") + tally_titles();
+  out += format("%-7s %-13s %-11s ", "arch", "mode", "library") + tally_titles();
   for (const std::string& arch : arches_of(s))
     for (const std::string& mode : s.modes)
       for (const auto& [key, tally] : s.totals)
         if (std::get<0>(key) == arch && std::get<1>(key) == mode)
-          out += format("%-7s %-8s %-11s ", arch.c_str(), mode.c_str(), std::get<2>(key).c_str()) + tally_columns(tally);
+          out += format("%-7s %-13s %-11s ", arch.c_str(), mode.c_str(), std::get<2>(key).c_str()) + tally_columns(tally);
 
-  out += format("\nBy program\n\n%-10s %-7s %-3s %-8s ", "program", "arch", "opt", "mode") + tally_titles();
+  out += format("\nBy program\n\n%-10s %-7s %-3s %-13s ", "program", "arch", "opt", "mode") + tally_titles();
   for (const auto& [key, tally] : s.programs) {
     const auto& [program, arch, opt, mode] = key;
-    out += format("%-10s %-7s %-3s %-8s ", program.c_str(), arch.c_str(), opt.c_str(), mode.c_str()) +
+    out += format("%-10s %-7s %-3s %-13s ", program.c_str(), arch.c_str(), opt.c_str(), mode.c_str()) +
            tally_columns(tally);
   }
 
   if (!s.losses.empty()) {
-    out += format("\nLosses by kind and cause\n\n%-7s %-8s %-11s %-7s %-7s %-16s %6s\n", "arch", "mode", "library",
+    out += format("\nLosses by kind and cause\n\n%-7s %-13s %-11s %-7s %-7s %-16s %6s\n", "arch", "mode", "library",
                   "what", "kind", "cause", "count");
     for (const auto& [key, count] : s.losses) {
       const auto& [arch, mode, library, what, kind, cause] = key;
-      out += format("%-7s %-8s %-11s %-7s %-7s %-16s %6llu\n", arch.c_str(), mode.c_str(), library.c_str(),
+      out += format("%-7s %-13s %-11s %-7s %-7s %-16s %6llu\n", arch.c_str(), mode.c_str(), library.c_str(),
                     what.c_str(), kind.c_str(), cause.c_str(), static_cast<unsigned long long>(count));
     }
   }

@@ -71,7 +71,7 @@ TEST(Summary, SumsPerArchitectureModeAndLibrary) {
   EXPECT_EQ(plot.substr(0, plot.find('\n')),
             "library \"recall, strict\" \"recall, plugin\" \"precision, strict\" \"precision, plugin\"");
   EXPECT_NE(plot.find("\"i686 libz\" 90.000 100.000 100.000 83.333\n"), std::string::npos) << plot;
-  EXPECT_NE(summary_table(s).find("i686    strict   all"), std::string::npos);
+  EXPECT_NE(summary_table(s).find("i686    strict        all"), std::string::npos);
 }
 
 TEST(Summary, HoldsEachArchitectureToTheTargets) {
