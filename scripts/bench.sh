@@ -4,11 +4,13 @@
 #   sigfile_bench           dravik's load and dump / inflating and writing as much
 #   treematch_bench         MatchAt / the plain walk; LoadTreeText / reading and counting lines
 #   ms_demangle_throughput  zav-cxxfilt / llvm-undname-14 on real Microsoft names
+#   sigbuild_bench          sigbuild on x86-64 libstdc++.a / reading it with LLVM alone
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 cmake --preset release >/dev/null
-cmake --build --preset release --target sigfile_bench treematch_bench zav-cxxfilt
+cmake --build --preset release --target sigfile_bench treematch_bench zav-cxxfilt sigbuild_bench
 build/release/bin/sigfile_bench
 build/release/bin/treematch_bench
+build/release/bin/sigbuild_bench
 cmake --build --preset release --target ms_demangle_throughput

@@ -19,6 +19,8 @@ bool deflate_raw(const std::string& data, DeflateLayout layout, std::string* str
   std::vector<Part> parts;
   if (layout == DeflateLayout::kBest) {
     parts.push_back({Z_BEST_COMPRESSION, Z_DEFAULT_STRATEGY, 0, data.size()});
+  } else if (layout == DeflateLayout::kFast) {
+    parts.push_back({Z_BEST_SPEED, Z_DEFAULT_STRATEGY, 0, data.size()});
   } else {
     size_t third = data.size() / 3;
     parts.push_back({Z_NO_COMPRESSION, Z_DEFAULT_STRATEGY, 0, third});

@@ -6,6 +6,7 @@
 
 enum class DeflateLayout {
   kBest,                // one stream at the best compression
+  kFast,                // one stream at the fastest level: about a fifth larger, several times faster
   kStoredFixedDynamic,  // the data in three parts: stored, fixed-code and dynamic-code blocks
 };
 

@@ -10,14 +10,15 @@
 #include "object_code.h"
 
 // The padding that fills a code section is the widest alignment GNU as and
-// the Microsoft tools use (64) less one; code_length never looks for more.
+// the Microsoft tools use (64) less one; padding is never looked for beyond.
 constexpr size_t kPaddingMax = 63;
 
-// The offset after the last instruction of `bytes` that is not padding, as
-// Zydis decodes them from the start for `machine`. Padding instructions are
-// NOPs of any length, INT3, instructions of zero bytes only, and the moves
-// and address loads of a register to itself that assemblers use as long NOPs
-// (lea esi,[esi+0]; i386: mov esi,esi). Bytes that do not decode count as
-// code from there to the end, and so does everything before the last
-// kPaddingMax bytes.
-size_t code_length(Machine machine, std::string_view bytes);
+// Whether the code of `bytes` for `machine` is at least `length` bytes long:
+// whether an instruction that is not padding ends at `length` or later, as
+// Zydis decodes them from the start. Padding instructions are NOPs of any
+// length, INT3, instructions of zero bytes only, and the moves and address
+// loads of a register to itself that assemblers use as long NOPs
+// (lea esi,[esi+0]; i386: mov esi,esi). Bytes that do not decode count as code
+// to the end, and so does everything before the last kPaddingMax bytes.
+// Decodes only as far as it needs to.
+bool code_reaches(Machine machine, std::string_view bytes, size_t length);

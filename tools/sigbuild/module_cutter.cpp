@@ -64,12 +64,12 @@ class SectionCutter {
   void cut_one(size_t start, size_t end) {
     Module module;
     module.source = source_;
-    std::string first_name;
+    std::string_view first_name;
     // Symbols are sorted by offset: the ones of this module are a run.
     auto symbol = std::lower_bound(symbols_.begin(), symbols_.end(), start,
                                    [](const CodeSymbol* s, size_t offset) { return s->offset < offset; });
     for (; symbol != symbols_.end() && (*symbol)->offset < end; ++symbol) {
-      if (first_name.empty()) first_name = std::string((*symbol)->name);
+      if (first_name.empty()) first_name = (*symbol)->name;
       if (!storable_name((*symbol)->name)) continue;
       module.names.push_back(
           ModuleName{(*symbol)->name, static_cast<uint16_t>((*symbol)->offset - start), !(*symbol)->external});
@@ -90,13 +90,11 @@ class SectionCutter {
       modules_->push_back(std::move(module));
       return;
     }
-    left_out_->push_back(LeftOut{reason, first_name, source_, length});
+    left_out_->push_back(LeftOut{reason, std::string(first_name), source_, length});
   }
 
-  // Padding is at most kPaddingMax bytes: longer modules need no decoding.
   bool too_short(size_t start, size_t length) const {
-    if (length >= limits_.min_length + kPaddingMax) return false;
-    return code_length(machine_, section_.bytes.substr(start, length)) < limits_.min_length;
+    return !code_reaches(machine_, section_.bytes.substr(start, length), limits_.min_length);
   }
 
   // Takes the module's bytes, marks what the relocations rewrite in them and

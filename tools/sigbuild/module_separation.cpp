@@ -4,14 +4,9 @@
 #include <cstring>
 #include <numeric>
 
-#include "module_checks.h"
 #include "module_cutter.h"
 
 namespace {
-
-int byte_element(const Module& module, size_t offset) {
-  return module.fixed(offset) ? static_cast<unsigned char>(module.bytes[offset]) : kVariantElement;
-}
 
 int compare_names(const std::vector<ModuleName>& a, const std::vector<ModuleName>& b) {
   for (size_t k = 0; k < a.size() && k < b.size(); ++k) {
@@ -28,10 +23,12 @@ bool same_names(const Module& a, const Module& b) { return compare_names(a.names
 int compare_content(const Module& a, const Module& b) {
   if (int c = std::memcmp(a.key.data(), b.key.data(), a.key.size())) return c;
   if (int c = compare_names(a.names, b.names)) return c;
-  for (size_t k = a.pattern_length; k < a.length(); ++k) {
-    int x = byte_element(a, k), y = byte_element(b, k);
-    if (x != y) return x < y ? -1 : 1;
-  }
+  // Equal keys mean equal lengths and patterns; the rest is ordered by where
+  // the variant bytes lie, then by the fixed bytes.
+  if (int c = std::memcmp(a.variant.data(), b.variant.data(), a.length())) return c;
+  for (size_t k = a.pattern_length; k < a.length(); ++k)
+    if (a.variant[k] == 0 && a.bytes[k] != b.bytes[k])
+      return static_cast<uint8_t>(a.bytes[k]) < static_cast<uint8_t>(b.bytes[k]) ? -1 : 1;
   return 0;
 }
 

@@ -25,7 +25,8 @@
 
 // Sorts `modules` into the canonical order (pattern, with fixed bytes before
 // variant ones and longer patterns before their prefixes; CRC length and
-// value; length; names; the remaining bytes; the references), keeping the
+// value; length; names; where the variant bytes lie; the fixed bytes; the
+// references), keeping the
 // input order among equal ones, and merges modules that are the same (length,
 // bytes, variant bytes, names) into the first of them. Returns the number of
 // modules merged away.

@@ -123,6 +123,9 @@ class Builder {
     header.library_name = options_.library_name.empty() ? default_library_name(options_.inputs) : options_.library_name;
     WriteOptions write_options;
     write_options.version = options_.version;
+    // The fastest level: a library's file is a fifth larger than at the best,
+    // and made several times faster.
+    write_options.layout = DeflateLayout::kFast;
     DraftError draft_error;
     if (!write_signature(header, build_pattern_tree(modules_), write_options, &output_.signature, &draft_error))
       return *error_ = "cannot write the signature file: " + draft_error.message, false;

@@ -290,7 +290,7 @@ TEST(CodeLength, TrailingPaddingIsNotCode) {
   struct Case {
     Machine machine;
     const char* bytes;
-    size_t expected;
+    size_t code;  // bytes of code
   };
   const Case cases[] = {
       {Machine::kI386, "C3 909090909090909090909090909090", 1},
@@ -305,10 +305,13 @@ TEST(CodeLength, TrailingPaddingIsNotCode) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.bytes);
     Module m = module_from_text(c.bytes, {"f"});
-    EXPECT_EQ(code_length(c.machine, m.bytes), c.expected);
+    EXPECT_TRUE(code_reaches(c.machine, m.bytes, c.code));
+    EXPECT_FALSE(code_reaches(c.machine, m.bytes, c.code + 1));
   }
-  // Padding is never longer than kPaddingMax bytes.
-  EXPECT_EQ(code_length(Machine::kI386, std::string("\xC3") + std::string(100, '\x90')), 101 - kPaddingMax);
+  // Padding is never looked for beyond its longest: all but 63 bytes are code.
+  std::string padded = std::string("\xC3") + std::string(100, '\x90');
+  EXPECT_TRUE(code_reaches(Machine::kI386, padded, 101 - kPaddingMax));
+  EXPECT_FALSE(code_reaches(Machine::kI386, padded, 102 - kPaddingMax));
 }
 
 TEST(RelocationWidth, FieldsOfEveryKnownTypeAndNoneForOthers) {
