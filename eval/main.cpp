@@ -67,6 +67,17 @@ bool write_file(const std::string& path, const std::string& text) {
   return static_cast<bool>(out.flush());
 }
 
+// sigbuild tells whether a module's code reaches a length; a function's code
+// size is the longest length its code reaches.
+uint64_t code_size(Machine machine, std::string_view bytes) {
+  uint64_t reached = 0, beyond = bytes.size() + 1;
+  while (beyond - reached > 1) {
+    const uint64_t middle = reached + (beyond - reached) / 2;
+    (code_reaches(machine, bytes, middle) ? reached : beyond) = middle;
+  }
+  return reached;
+}
+
 bool load_truth(const std::string& image_path, const std::string& map_path, std::vector<TruthFunction>* truth) {
   auto symbols = read_image_symbols(image_path);
   if (!symbols) return fail(llvm::toString(symbols.takeError())), false;
@@ -75,7 +86,7 @@ bool load_truth(const std::string& image_path, const std::string& map_path, std:
   const std::vector<MapInputSection> map = parse_link_map(map_text);
   if (map.empty()) return fail(map_path + ": no input sections (not a GNU ld map?)"), false;
   const Machine machine = symbols->machine == "i386" ? Machine::kI386 : Machine::kX86_64;
-  *truth = build_truth(*symbols, map, [machine](std::string_view bytes) { return code_length(machine, bytes); });
+  *truth = build_truth(*symbols, map, [machine](std::string_view bytes) { return code_size(machine, bytes); });
   return true;
 }
 
