@@ -22,7 +22,8 @@ constexpr int kPlausibleSteps = 512;
 
 class Traversal {
  public:
-  explicit Traversal(const PeImage& image) : image_(image), decoder_(image.machine()) {
+  Traversal(const PeImage& image, const std::vector<StartSeeds::Extent>& extents)
+      : image_(image), decoder_(image.machine()), extents_(extents) {
     size_t total = 0;
     for (const ImageSection& section : image.sections()) {
       if (!section.code || section.size == 0) continue;
@@ -49,6 +50,7 @@ class Traversal {
         Walk(next.rva, next.owner);
       }
       FollowTables();
+      if (pending_.empty()) TakeBackwardJumps();
     } while (!pending_.empty());
   }
 
@@ -136,8 +138,10 @@ class Traversal {
           break;
         case Flow::kJump:
           if (Target(rva, step, &target)) {
-            if (rva == owner || target < owner) {
+            if (rva == owner) {
               AddStart(target);
+            } else if (target < owner) {
+              backward_.push_back(target);
             } else {
               pending_.push_back({target, owner});
             }
@@ -150,6 +154,27 @@ class Traversal {
       }
       rva += step.length;
     }
+  }
+
+  // A jump back before its procedure's start is a tail call when nothing else
+  // leads to its target and the exception directory puts it inside no
+  // procedure: a moved-away part of a procedure (a cold block) jumps back into
+  // it.
+  void TakeBackwardJumps() {
+    std::vector<uint32_t> targets;
+    targets.swap(backward_);
+    for (uint32_t target : targets) {
+      const uint8_t* state = StateOf(target);
+      if (state && !(*state & (kDecoded | kInterior)) && !InsideExtent(target)) AddStart(target);
+    }
+  }
+
+  // Whether `rva` lies inside a range of the exception directory, past its
+  // beginning: inside a procedure whose bounds are known.
+  bool InsideExtent(uint32_t rva) const {
+    auto after = std::upper_bound(extents_.begin(), extents_.end(), rva,
+                                  [](uint32_t value, const StartSeeds::Extent& e) { return value < e.begin; });
+    return after != extents_.begin() && rva > (after - 1)->begin && rva < (after - 1)->end;
   }
 
   // The entries of each jump table found: relocated pointers into code, one
@@ -192,10 +217,12 @@ class Traversal {
 
   const PeImage& image_;
   InstructionDecoder decoder_;
+  const std::vector<StartSeeds::Extent>& extents_;
   std::vector<CodeRange> code_;
   std::vector<uint8_t> state_;
   std::vector<Pending> pending_;
   std::vector<TableJump> tables_;
+  std::vector<uint32_t> backward_;  // targets of jumps back before their procedure's start
   std::unordered_map<uint32_t, uint32_t> pointer_at_;  // relocated pointers into code, by site
   std::unordered_set<uint32_t> table_slots_;           // sites that are entries of a jump table
   uint64_t instructions_ = 0;
@@ -204,7 +231,7 @@ class Traversal {
 }  // namespace
 
 FoundStarts FindStarts(const PeImage& image, const StartSeeds& seeds) {
-  Traversal traversal(image);
+  Traversal traversal(image, seeds.extents);
   for (uint32_t rva : seeds.certain) traversal.AddStart(rva);
   traversal.AddPointers(seeds.pointers);
   return traversal.Result();

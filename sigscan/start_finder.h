@@ -4,8 +4,12 @@
 // instruction with Zydis. A direct call's target is a start, and the code
 // there is followed too. Direct jumps, conditional or not, are followed as
 // code of the same procedure, except a jump that is a procedure's first
-// instruction (a thunk) or goes back before the procedure's start (a tail
-// call): its target is a start. A path ends at a return, an indirect jump or
+// instruction (a thunk), whose target is a start, and a jump back before the
+// procedure's start, whose target is a start (a tail call) when, after
+// everything else was followed, no other path has decoded it and the x86-64
+// exception directory places it inside no procedure (a cold block of a
+// procedure jumps back into its procedure). Cold blocks that the exception
+// directory lists on their own are starts. A path ends at a return, an indirect jump or
 // call (not followed), a trap or halt, an instruction that does not decode,
 // the end of a code section, or code already decoded. An indirect jump
 // through a table of absolute addresses (32-bit code) has the relocated

@@ -1,5 +1,7 @@
 #include "sigscan/start_seeds.h"
 
+#include <algorithm>
+
 #include <llvm/BinaryFormat/COFF.h>
 #include <llvm/Object/COFF.h>
 #include <llvm/Support/Win64EH.h>
@@ -103,7 +105,10 @@ class SeedCollector {
       const bool chained = image_.Read(entry.UnwindInfoOffset, &version_and_flags, 1) &&
                            ((version_and_flags >> 3) & llvm::Win64EH::UNW_ChainInfo) != 0;
       if (!chained) AddCertain(entry.StartAddress);
+      seeds_.extents.push_back({entry.StartAddress, entry.EndAddress});
     }
+    std::sort(seeds_.extents.begin(), seeds_.extents.end(),
+              [](const StartSeeds::Extent& a, const StartSeeds::Extent& b) { return a.begin < b.begin; });
     return true;
   }
 

@@ -24,6 +24,13 @@ struct StartSeeds {
     uint32_t target;  // where it points, inside a code section's bytes
   };
   std::vector<Pointer> pointers;
+  // The code ranges that the exception directory gives (x86-64), cold parts
+  // included: [begin, end) by rising begin.
+  struct Extent {
+    uint32_t begin;
+    uint32_t end;
+  };
+  std::vector<Extent> extents;
 };
 
 // Collects the seeds of `image`, each an address inside a code section's
