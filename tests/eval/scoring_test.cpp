@@ -44,6 +44,9 @@ ScanNames scan(std::vector<std::pair<uint64_t, std::vector<GivenName>>> named, s
 
 const ScoreOptions kOptions = {{"libz", "libmingwex"}, 16};
 
+using Counts = std::vector<uint64_t>;
+Counts counts(const Tally& t) { return {t.present, t.found, t.wrong, t.missed, t.given, t.correct, t.stray}; }
+
 TEST(Scoring, CountsEachOutcomeOnce) {
   const ScanNames names = scan({
       {0x1000, {{"_alpha", "libz"}}},                                // right
@@ -56,23 +59,10 @@ TEST(Scoring, CountsEachOutcomeOnce) {
   });
   const ScanScore score = score_scan(kTruth, names, kOptions);
 
-  const Tally& z = score.by_library.at("libz");
-  EXPECT_EQ(z.present, 2u);  // _tiny is below the minimum
-  EXPECT_EQ(z.found, 2u);
-  EXPECT_EQ(z.wrong, 0u);
-  EXPECT_EQ(z.missed, 0u);
-  EXPECT_EQ(z.given, 3u);
-  EXPECT_EQ(z.correct, 3u);
-  EXPECT_EQ(z.stray, 0u);
-
+  // present, found, wrong, missed, given, correct, stray
+  EXPECT_EQ(counts(score.by_library.at("libz")), Counts({2, 2, 0, 0, 3, 3, 0}));  // _tiny is below the minimum
   const Tally& x = score.by_library.at("libmingwex");
-  EXPECT_EQ(x.present, 3u);
-  EXPECT_EQ(x.found, 0u);
-  EXPECT_EQ(x.wrong, 1u);
-  EXPECT_EQ(x.missed, 2u);
-  EXPECT_EQ(x.given, 4u);
-  EXPECT_EQ(x.correct, 1u);
-  EXPECT_EQ(x.stray, 2u);
+  EXPECT_EQ(counts(x), Counts({3, 0, 1, 2, 4, 1, 2}));
   EXPECT_DOUBLE_EQ(x.precision(), 0.25);
   EXPECT_DOUBLE_EQ(x.recall(), 0.0);
 
