@@ -3,11 +3,11 @@
 # mingw-w64 for i686 and x86_64 at -O0, -O2 and -Os, linked statically against
 # libmingwex, libgcc, libstdc++ and libz; makes one signature file per library
 # and architecture with sigbuild; scans a stripped copy of every program with
-# sigscan (strict mode, plug-in mode, and strict mode given every function
-# start, "strict+starts", which tells lost starts from signatures that do not
-# match and is reported beside the others); scores the
-# names against the unstripped image's symbols and linker map with sigeval; and
-# prints the table, with JSON and a plot (PNG) beside it.
+# sigscan (strict mode, plug-in mode, and "strict+starts": strict mode given
+# every function start, which tells lost starts from signatures that do not
+# match); scores the names against the unstripped image's symbols and linker
+# map with sigeval; and prints the table, with JSON and a plot (PNG) beside it.
+# docs/evaluation.md says how it counts.
 #
 # Usage: scripts/eval.sh [options]
 #   --short            one program per architecture at one level (the CI version)
