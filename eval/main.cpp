@@ -36,6 +36,7 @@ const char kUsage[] =
     "         --library NAME      an evaluated library (\"libz\"); repeat for each\n"
     "         --min-length N      the signature files' minimum module length\n"
     "         --every-start SCAN.json  a scan given every function start\n"
+    "         --signature SIG     a signature file the scans applied; repeat for each\n"
     "       sigeval report [options] RESULT.json...\n"
     "         --timings FILE      lines STEP<TAB>ARCH<TAB>SECONDS\n"
     "         --json FILE         the summary as JSON\n"
@@ -122,6 +123,7 @@ int score(const std::vector<std::string>& args) {
   ProgramResult result;
   ScoreOptions options;
   std::string every_start_path;
+  std::vector<std::string> signature_paths;
   std::vector<std::string> positional;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
@@ -132,6 +134,7 @@ int score(const std::vector<std::string>& args) {
     else if (a == "--library" && has_value) options.libraries.insert(args[++i]);
     else if (a == "--min-length" && has_value) options.min_length = std::strtoull(args[++i].c_str(), nullptr, 10);
     else if (a == "--every-start" && has_value) every_start_path = args[++i];
+    else if (a == "--signature" && has_value) signature_paths.push_back(args[++i]);
     else if (a.rfind("--", 0) == 0) return usage();
     else positional.push_back(a);
   }
@@ -140,14 +143,23 @@ int score(const std::vector<std::string>& args) {
   std::vector<TruthFunction> truth;
   if (!load_truth(positional[0], positional[1], &truth)) return 1;
   ScanNames every_start;
-  if (!every_start_path.empty() && !load_scan(every_start_path, &every_start)) return 1;
+  LossEvidence evidence;
+  if (!every_start_path.empty()) {
+    if (!load_scan(every_start_path, &every_start)) return 1;
+    evidence.every_start = &every_start;
+  }
+  SignatureIndex signatures;
+  if (!signature_paths.empty()) {
+    std::string error;
+    if (!signatures.load(signature_paths, &error)) return fail(error);
+    evidence.signatures = &signatures;
+  }
   for (size_t i = 2; i < positional.size(); ++i) {
     const size_t equals = positional[i].find('=');
     if (equals == std::string::npos || equals == 0) return usage();
     ScanNames scan;
     if (!load_scan(positional[i].substr(equals + 1), &scan)) return 1;
-    result.scans[positional[i].substr(0, equals)] =
-        score_scan(truth, scan, options, every_start_path.empty() ? nullptr : &every_start);
+    result.scans[positional[i].substr(0, equals)] = score_scan(truth, scan, options, evidence);
   }
   std::fputs(program_result_json(result).c_str(), stdout);
   return 0;

@@ -84,13 +84,14 @@ for arch in "${arches[@]}"; do
   triple="$arch-w64-mingw32"
   sigs="$out/$arch/sigs"
   mkdir -p "$sigs"
-  sig_files=()
+  sig_files=() signature_flags=()
   for library in "${libraries[@]}"; do
     archive=$("$triple-gcc" -print-file-name="$library.a")
     [[ -f "$archive" ]] || { echo "eval.sh: $library.a for $arch not found" >&2; exit 1; }
     timed sigbuild "$arch" "$tools/sigbuild" --min-length "$min_length" --name "$library ($arch)" \
       -o "$sigs/$library.sig" "$archive" 2>>"$out/$arch/sigbuild.log"
     sig_files+=("$sigs/$library.sig")
+    signature_flags+=(--signature "$sigs/$library.sig")
   done
 
   for source in "${programs[@]}"; do
@@ -112,7 +113,8 @@ for arch in "${arches[@]}"; do
       "$tools/sigscan" --json --mode strict --starts "$base.starts" "$base.stripped.exe" "${sig_files[@]}" \
         >"$base.every-start.json" 2>>"$base.scan.log"
       timed score "$arch" "$tools/sigeval" score --program "$program" --arch "$arch" --opt "$level" \
-        --min-length "$min_length" "${library_flags[@]}" --every-start "$base.every-start.json" \
+        --min-length "$min_length" "${library_flags[@]}" "${signature_flags[@]}" \
+        --every-start "$base.every-start.json" \
         "$base.exe" "$base.map" "strict=$base.strict.json" "plugin=$base.plugin.json" \
         "strict+starts=$base.every-start.json" \
         >"$out/results/$arch-$program-$level.json"

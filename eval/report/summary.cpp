@@ -129,11 +129,11 @@ std::string summary_table(const Summary& s) {
   }
 
   if (!s.losses.empty()) {
-    out += format("\nLosses by kind and cause\n\n%-7s %-13s %-11s %-7s %-7s %-16s %6s\n", "arch", "mode", "library",
+    out += format("\nLosses by kind and cause\n\n%-7s %-13s %-11s %-7s %-7s %-18s %6s\n", "arch", "mode", "library",
                   "what", "kind", "cause", "count");
     for (const auto& [key, count] : s.losses) {
       const auto& [arch, mode, library, what, kind, cause] = key;
-      out += format("%-7s %-13s %-11s %-7s %-7s %-16s %6llu\n", arch.c_str(), mode.c_str(), library.c_str(),
+      out += format("%-7s %-13s %-11s %-7s %-7s %-18s %6llu\n", arch.c_str(), mode.c_str(), library.c_str(),
                     what.c_str(), kind.c_str(), cause.c_str(), static_cast<unsigned long long>(count));
     }
   }

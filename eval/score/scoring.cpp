@@ -18,6 +18,33 @@ const std::vector<GivenName>* names_at(const ScanNames& scan, uint64_t address) 
   return it == scan.named.end() ? nullptr : &it->second;
 }
 
+const NamedModule* module_of(const SignatureIndex* signatures, const std::vector<std::string>& names) {
+  if (signatures == nullptr) return nullptr;
+  for (const std::string& name : names)
+    if (const NamedModule* m = signatures->find(name)) return m;
+  return nullptr;
+}
+
+std::string miss_cause(const TruthFunction& f, const ScanNames& scan, const LossEvidence& evidence) {
+  const std::vector<GivenName>* reference = evidence.every_start ? names_at(*evidence.every_start, f.address) : nullptr;
+  if (reference != nullptr && names_right(*reference, &f)) return "start not found";
+  if (evidence.signatures != nullptr) {
+    const NamedModule* m = module_of(evidence.signatures, f.names);
+    if (m == nullptr) return "not in signatures";
+    if (m->unresolved) return m->has_reference ? "differs in data" : "identical code";
+    if (m->has_reference && m->look_alikes > 0) return "reference unnamed";
+  }
+  const bool ambiguous = scan.ambiguous.count(f.address) != 0 ||
+                         (evidence.every_start && evidence.every_start->ambiguous.count(f.address) != 0);
+  return ambiguous ? "ambiguous" : "not matched";
+}
+
+std::string wrong_name_cause(const std::string& given, const SignatureIndex* signatures) {
+  const NamedModule* m = module_of(signatures, {given});
+  if (m == nullptr) return "wrong name";
+  return m->look_alikes > 0 ? "look-alike kept" : "identical code";
+}
+
 Loss loss_at(Loss::What what, const TruthFunction* f, uint64_t address) {
   Loss loss;
   loss.what = what;
@@ -54,7 +81,7 @@ std::string function_kind(const TruthFunction& f) {
 }
 
 ScanScore score_scan(const std::vector<TruthFunction>& truth, const ScanNames& scan, const ScoreOptions& options,
-                     const ScanNames* every_start) {
+                     const LossEvidence& evidence) {
   ScanScore score;
   auto evaluated = [&](const TruthFunction* f) { return f != nullptr && options.libraries.count(f->library) != 0; };
 
@@ -69,13 +96,7 @@ ScanScore score_scan(const std::vector<TruthFunction>& truth, const ScanNames& s
     }
     ++tally.missed;
     Loss loss = loss_at(Loss::What::kMissed, &f, f.address);
-    const std::vector<GivenName>* reference = every_start ? names_at(*every_start, f.address) : nullptr;
-    if (reference != nullptr && names_right(*reference, &f))
-      loss.cause = "start not found";
-    else if (scan.ambiguous.count(f.address) != 0 || (every_start && every_start->ambiguous.count(f.address) != 0))
-      loss.cause = "ambiguous";
-    else
-      loss.cause = "not matched";
+    loss.cause = miss_cause(f, scan, evidence);
     score.losses.push_back(std::move(loss));
   }
 
@@ -93,7 +114,7 @@ ScanScore score_scan(const std::vector<TruthFunction>& truth, const ScanNames& s
     Loss loss = loss_at(on_library_function ? Loss::What::kWrong : Loss::What::kStray, f, address);
     if (!on_library_function) loss.library = library;
     loss.given = std::find_if(given.begin(), given.end(), [f](const GivenName& g) { return !is_name_of(g, f); })->name;
-    loss.cause = "wrong name";
+    loss.cause = wrong_name_cause(loss.given, evidence.signatures);
     score.losses.push_back(std::move(loss));
   }
   std::stable_sort(score.losses.begin(), score.losses.end(),

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "scan_names.h"
+#include "signature_index.h"
 #include "truth.h"
 
 namespace zav::eval {
@@ -46,10 +47,19 @@ struct Loss {
   std::string member;
   uint64_t size = 0;     // its code size
   std::string kind;     // function_kind()
-  // Missed: "start not found" (named rightly when the scan is given every
-  // start), "ambiguous" (several candidates were left, with or without every
-  // start), "not matched" (no module of the signature files fits).
-  // Wrong and stray names: "wrong name".
+  // Missed, the first that holds:
+  //   "start not found"    named rightly when the scan is given every start
+  //   "not in signatures"  no signature file carries its names
+  //   "identical code"     its module is an unresolved collision: other names, same bytes
+  //   "differs in data"    the same, but the look-alikes reference different symbols
+  //                        (kept as the module's reference), which the scan cannot decide
+  //   "reference unnamed"  told apart from look-alikes only by a reference
+  //   "ambiguous"          several candidates were left, with or without every start
+  //   "not matched"        no module fits
+  // Wrong and stray names:
+  //   "look-alike kept"    the given name's module has look-alikes in its leaf
+  //   "identical code"     it has none: the code it landed on is the same as its own
+  //   "wrong name"         without the signature files to tell
   std::string cause;
 };
 
@@ -67,10 +77,14 @@ struct ScoreOptions {
 // of its own), "c++" (a mangled name) or "c".
 std::string function_kind(const TruthFunction& f);
 
-// Scores `scan` against `truth`. `every_start`, when given, is a scan of the
-// same image given every function start of the truth; it tells a start that
-// the scan did not find from a signature that does not match.
+// What explains a loss beyond the scan itself; either may be absent.
+struct LossEvidence {
+  const ScanNames* every_start = nullptr;      // a scan of the same image given every function start
+  const SignatureIndex* signatures = nullptr;  // the signature files the scan applied
+};
+
+// Scores `scan` against `truth`, with the causes of its losses.
 ScanScore score_scan(const std::vector<TruthFunction>& truth, const ScanNames& scan, const ScoreOptions& options,
-                     const ScanNames* every_start = nullptr);
+                     const LossEvidence& evidence = {});
 
 }  // namespace zav::eval

@@ -94,7 +94,7 @@ TEST(Scoring, TellsTheCauseOfAMiss) {
   const ScanNames every_start =
       scan({{0x1000, {{"_alpha", "libz"}}}, {0x1090, {{"_delta", "libmingwex"}}}}, {0x10d0});
   const ScanNames names = scan({}, {0x1040});
-  const ScanScore score = score_scan(kTruth, names, kOptions, &every_start);
+  const ScanScore score = score_scan(kTruth, names, kOptions, LossEvidence{&every_start, nullptr});
   std::map<std::string, std::string> cause;
   for (const Loss& loss : score.losses) cause[loss.name] = loss.cause;
   EXPECT_EQ(cause.at("_alpha"), "start not found");  // named once its start is given
@@ -102,6 +102,30 @@ TEST(Scoring, TellsTheCauseOfAMiss) {
   EXPECT_EQ(cause.at("_gamma"), "not matched");      // given its start, still named wrongly
   EXPECT_EQ(cause.at("_delta"), "ambiguous");        // its start not found, and ambiguous when given
   EXPECT_EQ(cause.at("_epsilon"), "not matched");
+}
+
+TEST(Scoring, TellsTheCauseFromTheSignatureFiles) {
+  SignatureIndex signatures;
+  signatures.add("_alpha", {true, false, false, 1});    // identical to a look-alike
+  signatures.add("_beta", {true, true, false, 1});      // differs in a referenced symbol only
+  signatures.add("_gamma", {false, true, false, 2});    // told apart by a reference
+  signatures.add("_epsilon", {false, false, true, 1});  // told apart by a tail byte: no verdict here
+  signatures.add("_fputs", {false, false, false, 3});   // a module with look-alikes
+  signatures.add("_puts_twin", {false, false, false, 0});
+  const ScanNames names = scan({{0x1110, {{"_fputs", "libmingwex"}}}, {0x1150, {{"_puts_twin", "libmingwex"}}},
+                                {0x1154, {{"_unknown", "libmingwex"}}}},
+                               {0x1190});
+  const ScanScore score = score_scan(kTruth, names, kOptions, LossEvidence{nullptr, &signatures});
+  std::map<uint64_t, std::string> cause;
+  for (const Loss& loss : score.losses) cause[loss.address] = loss.cause;
+  EXPECT_EQ(cause.at(0x1000), "identical code");
+  EXPECT_EQ(cause.at(0x1040), "differs in data");
+  EXPECT_EQ(cause.at(0x1090), "reference unnamed");
+  EXPECT_EQ(cause.at(0x10d0), "not in signatures");  // _delta
+  EXPECT_EQ(cause.at(0x1190), "ambiguous");
+  EXPECT_EQ(cause.at(0x1110), "look-alike kept");    // _fputs given to _main
+  EXPECT_EQ(cause.at(0x1150), "identical code");     // a module without look-alikes landed on other code
+  EXPECT_EQ(cause.at(0x1154), "wrong name");         // a name the files do not carry
 }
 
 TEST(Scoring, KindsOfFunctions) {
