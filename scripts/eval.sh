@@ -61,7 +61,8 @@ if [[ -z "$min_length" ]]; then
   [[ -n "$min_length" ]] || { echo "eval.sh: cannot read sigbuild's minimum length; give --min-length" >&2; exit 1; }
 fi
 
-rm -rf "$out"
+# Only what an earlier run wrote goes: --out may name a folder that holds more.
+rm -rf "$out/results" "${arches[@]/#/$out/}"
 mkdir -p "$out/results"
 timings="$out/timings.tsv"
 : >"$timings"
