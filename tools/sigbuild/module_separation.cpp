@@ -26,6 +26,7 @@ int compare_content(const Module& a, const Module& b) {
   // Equal keys mean equal lengths and patterns; the rest is ordered by where
   // the variant bytes lie, then by the fixed bytes.
   if (int c = std::memcmp(a.variant.data(), b.variant.data(), a.length())) return c;
+  if (a.bytes == b.bytes) return 0;  // the common case of a tie: the same code
   for (size_t k = a.pattern_length; k < a.length(); ++k)
     if (a.variant[k] == 0 && a.bytes[k] != b.bytes[k])
       return static_cast<uint8_t>(a.bytes[k]) < static_cast<uint8_t>(b.bytes[k]) ? -1 : 1;
@@ -79,11 +80,20 @@ class LengthSet {
       : modules_(modules), first_(first), last_(last), collisions_(collisions) {}
 
   void separate() {
-    choose_tails();
+    if (!all_alike()) choose_tails();
     for (size_t i = first_; i < last_; ++i) finish(i);
   }
 
  private:
+  // Whether every module of the set has the same bytes and variant bytes as
+  // the first: then no tail can tell them apart, and none is looked for.
+  bool all_alike() const {
+    const Module& a = modules_[first_];
+    for (size_t i = first_ + 1; i < last_; ++i)
+      if (modules_[i].bytes != a.bytes || modules_[i].variant != a.variant) return false;
+    return true;
+  }
+
   // For each offset past the CRC range, how many of the other modules' fixed
   // bytes differ from each module's own; each module keeps its best offset.
   // The scan ends once every module rejects all the others.
