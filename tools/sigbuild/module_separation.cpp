@@ -169,14 +169,29 @@ size_t sort_and_merge(std::vector<Module>& modules) {
     int c = compare_content(modules[a], modules[b]);
     return c != 0 ? c < 0 : compare_references(modules[a], modules[b]) < 0;
   });
-  std::vector<Module> sorted;
-  sorted.reserve(modules.size());
-  for (size_t index : order) {
-    if (!sorted.empty() && compare_content(sorted.back(), modules[index]) == 0) continue;
-    sorted.push_back(std::move(modules[index]));
+  // Modules are large: they are put in order in place, one cycle of the
+  // permutation at a time, rather than copied into a second array.
+  for (size_t start = 0; start < order.size(); ++start) {
+    if (order[start] == start) continue;
+    Module held = std::move(modules[start]);
+    size_t at = start;
+    while (order[at] != start) {
+      size_t from = order[at];
+      modules[at] = std::move(modules[from]);
+      order[at] = at;
+      at = from;
+    }
+    modules[at] = std::move(held);
+    order[at] = at;
   }
-  size_t merged = modules.size() - sorted.size();
-  modules = std::move(sorted);
+  size_t kept = 0;
+  for (size_t i = 0; i < modules.size(); ++i) {
+    if (kept != 0 && compare_content(modules[kept - 1], modules[i]) == 0) continue;
+    if (kept != i) modules[kept] = std::move(modules[i]);
+    ++kept;
+  }
+  size_t merged = modules.size() - kept;
+  modules.erase(modules.begin() + static_cast<long>(kept), modules.end());
   return merged;
 }
 
