@@ -5,6 +5,7 @@
 #   treematch_bench         MatchAt / the plain walk; LoadTreeText / reading and counting lines
 #   ms_demangle_throughput  zav-cxxfilt / llvm-undname-14 on real Microsoft names
 #   sigbuild_bench          sigbuild on x86-64 libstdc++.a / reading it with LLVM alone
+#   sigscan_bench           sigscan on a large static x86-64 program / decoding its code once
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -14,3 +15,7 @@ build/release/bin/sigfile_bench
 build/release/bin/treematch_bench
 build/release/bin/sigbuild_bench
 cmake --build --preset release --target ms_demangle_throughput
+# The large program and its libraries' signature files take minutes to make
+# the first time; they are not part of the default build.
+cmake --build --preset release --target sigscan_bench sigscan_bench_inputs
+build/release/bin/sigscan_bench

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <map>
 #include <unordered_map>
 
 #include "sigfile/sig_format.h"
@@ -12,28 +11,39 @@ namespace {
 
 const char* FirstName(const SigModule& module) { return module.libfunc_count > 0 ? module.libfuncs[0].name : ""; }
 
+bool Same(const char* a, const char* b) { return a == b || std::strcmp(a, b) == 0; }
+
 bool Unresolved(const SigModule& module) {
   for (uint32_t k = 0; k < module.libfunc_count; ++k)
     if (module.libfuncs[k].flags & kSigLibfuncUnresolved) return true;
   return false;
 }
 
-NamedAddress NameOf(uint64_t address, const char* name, const Candidate& candidate) {
-  return {address, name, candidate.signature, candidate.module->length};
+// A name for an address. The names point into the loaded signature files,
+// which outlive the resolution; they become strings only in the result.
+struct Name {
+  uint64_t address;
+  const char* name;
+  const Candidate* candidate;
+};
+
+NamedAddress Materialize(const Name& n) {
+  return {n.address, n.name, n.candidate->signature, n.candidate->module->length};
 }
 
-using NameMap = std::unordered_map<uint64_t, std::string>;
+using NameMap = std::unordered_map<uint64_t, const char*>;
 
 // One name proposed for an address, and what ranks it among the others.
 struct Proposal {
-  NamedAddress name;
-  bool entry = false;  // from a later entry of a module, not its first
-  uint64_t from = 0;   // the start whose module proposed it
+  Name name;
+  bool entry;     // from a later entry of a module, not its first
+  uint64_t from;  // the start whose module proposed it
 };
 
 bool Ranks(const Proposal& a, const Proposal& b) {
   if (a.name.address != b.name.address) return a.name.address < b.name.address;
-  if (a.name.signature != b.name.signature) return a.name.signature < b.name.signature;
+  if (a.name.candidate->signature != b.name.candidate->signature)
+    return a.name.candidate->signature < b.name.candidate->signature;
   if (a.entry != b.entry) return !a.entry;
   return a.from < b.from;
 }
@@ -49,58 +59,67 @@ class Round {
       size_t end = first;
       while (end < start.candidates.size() && start.candidates[end].signature == start.candidates[first].signature)
         ++end;
-      std::vector<const Candidate*> live, flagged;
+      live_.clear();
+      flagged_.clear();
       for (size_t k = first; k < end; ++k) {
         const Candidate& candidate = start.candidates[k];
         if (Unresolved(*candidate.module)) {
-          flagged.push_back(&candidate);
+          flagged_.push_back(&candidate);
         } else if (ReferenceHolds(candidate)) {
-          live.push_back(&candidate);
+          live_.push_back(&candidate);
         }
       }
-      const bool one_name = !live.empty() && std::all_of(live.begin(), live.end(), [&](const Candidate* c) {
-        return std::strcmp(FirstName(*c->module), FirstName(*live[0]->module)) == 0;
+      const bool one_name = !live_.empty() && std::all_of(live_.begin(), live_.end(), [&](const Candidate* c) {
+        return Same(FirstName(*c->module), FirstName(*live_[0]->module));
       });
       if (one_name) {
         if (!winner) {
-          winner = live[0];
+          winner = live_[0];
           Propose(start.address, *winner);
-        } else if (std::strcmp(FirstName(*live[0]->module), FirstName(*winner->module)) != 0) {
-          conflicts_.push_back({NameOf(start.address, FirstName(*winner->module), *winner),
-                                NameOf(start.address, FirstName(*live[0]->module), *live[0])});
+        } else if (!Same(FirstName(*live_[0]->module), FirstName(*winner->module))) {
+          conflicts_.push_back({{start.address, FirstName(*winner->module), winner},
+                                {start.address, FirstName(*live_[0]->module), live_[0]}});
         }
       } else if (ambiguous.empty()) {
-        ambiguous = live.empty() ? flagged : live;
+        ambiguous = live_.empty() ? flagged_ : live_;
       }
       first = end;
     }
-    if (!winner && !ambiguous.empty()) {
-      AmbiguousStart entry{start.address, {}};
-      for (const Candidate* c : ambiguous) entry.candidates.push_back(NameOf(start.address, FirstName(*c->module), *c));
-      ambiguous_.push_back(std::move(entry));
-    }
+    if (!winner && !ambiguous.empty()) ambiguous_.push_back({start.address, std::move(ambiguous)});
   }
 
   // The names of the round, one per address, and the conflicts among them.
-  void Finish(ScanResult* result, NameMap* names) {
+  void Settle(NameMap* names) {
     std::sort(proposals_.begin(), proposals_.end(), Ranks);
-    result->functions.clear();
     names->clear();
     for (size_t k = 0; k < proposals_.size(); ++k) {
       const Proposal& p = proposals_[k];
-      if (k > 0 && proposals_[k - 1].name.address == p.name.address) {
-        const NamedAddress& kept = result->functions.back();
-        if (kept.name != p.name.name) conflicts_.push_back({kept, p.name});
+      if (!chosen_.empty() && chosen_.back().name.address == p.name.address) {
+        const Proposal& kept = chosen_.back();
+        // Names of one module at one offset are aliases, not a conflict.
+        const bool alias = kept.name.candidate == p.name.candidate && kept.from == p.from;
+        if (!alias && !Same(kept.name.name, p.name.name)) conflicts_.push_back({kept.name, p.name});
         continue;
       }
-      result->functions.push_back(p.name);
+      chosen_.push_back(p);
       (*names)[p.name.address] = p.name.name;
     }
-    std::stable_sort(conflicts_.begin(), conflicts_.end(), [](const NameConflict& a, const NameConflict& b) {
-      return a.kept.address < b.kept.address;
-    });
-    result->conflicts = std::move(conflicts_);
-    result->ambiguous = std::move(ambiguous_);
+  }
+
+  void Fill(ScanResult* result) const {
+    result->functions.clear();
+    for (const Proposal& p : chosen_) result->functions.push_back(Materialize(p.name));
+    result->ambiguous.clear();
+    for (const auto& entry : ambiguous_) {
+      AmbiguousStart start{entry.first, {}};
+      for (const Candidate* c : entry.second) start.candidates.push_back(Materialize({entry.first, FirstName(*c->module), c}));
+      result->ambiguous.push_back(std::move(start));
+    }
+    result->conflicts.clear();
+    for (const auto& conflict : conflicts_)
+      result->conflicts.push_back({Materialize(conflict.first), Materialize(conflict.second)});
+    std::stable_sort(result->conflicts.begin(), result->conflicts.end(),
+                     [](const NameConflict& a, const NameConflict& b) { return a.kept.address < b.kept.address; });
   }
 
  private:
@@ -108,7 +127,7 @@ class Round {
     if (!candidate.has_reference) return true;
     if (!candidate.reference_found) return false;
     const auto named = names_.find(candidate.reference_target);
-    return named != names_.end() && named->second == candidate.module->referenced_name;
+    return named != names_.end() && Same(named->second, candidate.module->referenced_name);
   }
 
   void Propose(uint64_t start, const Candidate& candidate) {
@@ -116,14 +135,16 @@ class Round {
     for (uint32_t k = 0; k < module.libfunc_count; ++k) {
       const int64_t address = int64_t(start) + module.libfuncs[k].offset;
       if (address < 0) continue;
-      proposals_.push_back({NameOf(uint64_t(address), module.libfuncs[k].name, candidate), k > 0, start});
+      proposals_.push_back({{uint64_t(address), module.libfuncs[k].name, &candidate}, k > 0, start});
     }
   }
 
   const NameMap& names_;
+  std::vector<const Candidate*> live_, flagged_;
   std::vector<Proposal> proposals_;
-  std::vector<AmbiguousStart> ambiguous_;
-  std::vector<NameConflict> conflicts_;
+  std::vector<Proposal> chosen_;
+  std::vector<std::pair<uint64_t, std::vector<const Candidate*>>> ambiguous_;
+  std::vector<std::pair<Name, Name>> conflicts_;
 };
 
 }  // namespace
@@ -134,9 +155,12 @@ void ResolveNames(const std::vector<StartCandidates>& starts, ScanResult* result
     Round round(names);
     for (const StartCandidates& start : starts) round.Decide(start);
     NameMap next;
-    round.Finish(result, &next);
-    result->summary.passes = pass;
-    if (next == names || pass == kMaxResolutionPasses) return;
+    round.Settle(&next);
+    if (next == names || pass == kMaxResolutionPasses) {
+      round.Fill(result);
+      result->summary.passes = pass;
+      return;
+    }
     names = std::move(next);
   }
 }

@@ -3,10 +3,11 @@
 #include <llvm/BinaryFormat/COFF.h>
 #include <llvm/Object/COFF.h>
 #include <llvm/Support/Error.h>
-#include <llvm/Support/MemoryBuffer.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace zav::scan {
@@ -15,37 +16,133 @@ const char* MachineName(Machine machine) { return machine == Machine::kI386 ? "i
 
 namespace {
 
+// Zeros after the file's bytes in the buffer LLVM reads: it reads the fixed
+// records of the TLS and load configuration directories whole, however short
+// the directory says it is.
+constexpr size_t kZeroTail = 4096;
+
 std::string Fail(const std::string& name, const std::string& reason) { return name + ": " + reason; }
 
 }  // namespace
 
 std::unique_ptr<PeImage> PeImage::Open(const std::string& path, std::string* error) {
-  auto buffer = llvm::MemoryBuffer::getFile(path, /*IsText=*/false, /*RequiresNullTerminator=*/false);
-  if (!buffer) {
-    *error = Fail(path, buffer.getError().message());
+  // Read straight into the buffer that LLVM and the scan read.
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) {
+    *error = Fail(path, std::strerror(errno));
     return nullptr;
   }
+  long size = -1;
+  if (std::fseek(file, 0, SEEK_END) == 0) size = std::ftell(file);
   std::unique_ptr<PeImage> image(new PeImage());
-  image->buffer_ = std::move(*buffer);
+  bool read = size >= 0 && std::fseek(file, 0, SEEK_SET) == 0 && image->Allocate(static_cast<size_t>(size)) &&
+              std::fread(image->bytes_.get(), 1, image->file_size_, file) == image->file_size_;
+  std::fclose(file);
+  if (!read) {
+    *error = Fail(path, size < 0 ? "cannot read the file" : "cannot read the file into memory");
+    return nullptr;
+  }
   if (!image->Load(path, error)) return nullptr;
   return image;
+}
+
+bool PeImage::Allocate(size_t size) {
+  bytes_.reset(static_cast<uint8_t*>(std::calloc(size + kZeroTail, 1)));
+  file_data_ = bytes_.get();
+  file_size_ = size;
+  return bytes_ != nullptr;
 }
 
 std::unique_ptr<PeImage> PeImage::FromBytes(const uint8_t* bytes, size_t size, const std::string& name,
                                             std::string* error) {
   std::unique_ptr<PeImage> image(new PeImage());
-  image->buffer_ = llvm::MemoryBuffer::getMemBufferCopy(
-      llvm::StringRef(reinterpret_cast<const char*>(bytes), size), name);
+  if (!image->Allocate(size)) {
+    *error = Fail(name, "no memory for the image");
+    return nullptr;
+  }
+  if (size > 0) std::memcpy(image->bytes_.get(), bytes, size);
   if (!image->Load(name, error)) return nullptr;
   return image;
 }
 
 PeImage::~PeImage() = default;
 
+void PeImage::FreeBytes::operator()(uint8_t* bytes) const { std::free(bytes); }
+
+namespace {
+
+uint32_t Le32(const uint8_t* at) { return uint32_t(at[0]) | uint32_t(at[1]) << 8 | uint32_t(at[2]) << 16 | uint32_t(at[3]) << 24; }
+uint16_t Le16(const uint8_t* at) { return static_cast<uint16_t>(at[0] | at[1] << 8); }
+
+constexpr size_t kCoffHeaderSize = 20;
+constexpr size_t kSectionHeaderSize = 40;
+// The directories LLVM follows as soon as it opens an image: exports,
+// imports, base relocations, debug, TLS, load configuration, delay imports.
+constexpr uint32_t kDirectoriesReadAtOnce[] = {0, 1, 5, 6, 9, 10, 13};
+constexpr const char* kDirectoryNames[] = {"export", "import", "", "", "", "base relocation", "debug", "", "",
+                                           "TLS", "load configuration", "", "", "delay import"};
+
+// LLVM 14's COFF reader trusts two things of an image before it checks
+// them: the DOS header's offset of the PE signature, which it compares
+// without a bound, and the relative addresses of the directories it follows
+// at once, which it turns into pointers into the raw data of the first
+// section whose memory holds them, without asking whether the file holds
+// those bytes. Both are checked here first; on a fault returns false with the
+// reason.
+bool CheckWhatLlvmTrusts(const uint8_t* bytes, size_t size, std::string* why) {
+  if (size < 2 || bytes[0] != 'M' || bytes[1] != 'Z') return true;
+  if (size < 0x40) {
+    *why = "the DOS header is cut short";
+    return false;
+  }
+  const uint64_t coff = uint64_t(Le32(bytes + 0x3C)) + 4;
+  if (coff + kCoffHeaderSize > size) {
+    *why = "the DOS header points outside the file";
+    return false;
+  }
+  const uint64_t optional = coff + kCoffHeaderSize;
+  const uint64_t optional_size = Le16(bytes + coff + 16);
+  const uint64_t table = optional + optional_size;
+  const uint64_t sections = Le16(bytes + coff + 2);
+  if (optional_size < 2 || optional + 2 > size) return true;  // LLVM refuses these itself
+  const bool plus = Le16(bytes + optional) == 0x20B;
+  const uint64_t directories = optional + (plus ? 112 : 96);
+  if (directories > optional + optional_size || directories > size) return true;
+  const uint64_t count = std::min<uint64_t>(Le32(bytes + directories - 4), (optional + optional_size - directories) / 8);
+  for (uint32_t index : kDirectoriesReadAtOnce) {
+    const uint64_t entry = directories + 8 * uint64_t(index);
+    if (index >= count || entry + 8 > size) continue;
+    const uint32_t rva = Le32(bytes + entry);
+    const uint32_t length = Le32(bytes + entry + 4);
+    if (rva == 0) continue;
+    for (uint64_t k = 0; k < sections; ++k) {
+      const uint64_t header = table + k * kSectionHeaderSize;
+      if (header + kSectionHeaderSize > size) break;
+      const uint8_t* h = bytes + header;
+      const uint32_t start = Le32(h + 12);
+      const uint32_t end = start + Le32(h + 8);  // wraps as LLVM's does
+      if (rva < start || rva >= end) continue;
+      if (uint64_t(Le32(h + 20)) + (rva - start) + length > size) {
+        *why = std::string("the ") + kDirectoryNames[index] + " directory lies outside the file";
+        return false;
+      }
+      break;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
 bool PeImage::Load(const std::string& name, std::string* error) {
-  file_data_ = reinterpret_cast<const uint8_t*>(buffer_->getBufferStart());
-  file_size_ = buffer_->getBufferSize();
-  auto object = llvm::object::COFFObjectFile::create(buffer_->getMemBufferRef());
+  std::string why;
+  if (!CheckWhatLlvmTrusts(file_data_, file_size_, &why)) {
+    *error = Fail(name, "not a PE image: " + why);
+    return false;
+  }
+  const size_t readable = file_size_ + kZeroTail;
+  auto object = llvm::object::COFFObjectFile::create(
+      llvm::MemoryBufferRef(llvm::StringRef(reinterpret_cast<const char*>(file_data_), readable), name));
   if (!object) {
     *error = Fail(name, "not a PE image: " + llvm::toString(object.takeError()));
     return false;

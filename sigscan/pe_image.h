@@ -11,7 +11,6 @@
 #include <vector>
 
 namespace llvm {
-class MemoryBuffer;
 namespace object {
 class COFFObjectFile;
 }
@@ -79,9 +78,16 @@ class PeImage {
 
  private:
   PeImage() = default;
+  // Makes the buffer for `size` bytes of file; false when there is no memory.
+  bool Allocate(size_t size);
+  // Checks and parses the bytes in the buffer.
   bool Load(const std::string& name, std::string* error);
 
-  std::unique_ptr<llvm::MemoryBuffer> buffer_;
+  struct FreeBytes {
+    void operator()(uint8_t* bytes) const;
+  };
+  // The file's bytes, followed by a few zeros (see kZeroTail).
+  std::unique_ptr<uint8_t, FreeBytes> bytes_;
   std::unique_ptr<llvm::object::COFFObjectFile> object_;
   const uint8_t* file_data_ = nullptr;
   size_t file_size_ = 0;
