@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs every Debian package that the builds and tests need, and only those
-# that are missing. Safe to run again. Usage: scripts/setup.sh [native]
+# that are missing. Safe to run again. Usage: scripts/setup.sh [native|eval]
 #   native: only what the native build needs (compiler, cmake, zlib, LLVM, Zydis,
 #           lowdown for the manual pages)
 #   (none): everything, for all four configurations and every test
+#   eval:   everything, and the plotter of the full recognition evaluation
 set -euo pipefail
 
 native=(g++ cmake make zlib1g-dev llvm-14-dev libzydis-dev lowdown)
@@ -11,11 +12,13 @@ all=("${native[@]}" libgtest-dev libgmock-dev libbenchmark-dev
      g++-mingw-w64-i686-win32 g++-mingw-w64-x86-64-win32 libz-mingw-w64-dev
      wine64 xvfb xauth fonts-wine clang llvm libclang-rt-14-dev
      dpkg-dev pkg-config man-db groff-base)
+eval=("${all[@]}" gnuplot-nox)
 
 case "${1:-all}" in
   native) wanted=("${native[@]}") ;;
   all) wanted=("${all[@]}") ;;
-  *) echo "usage: $0 [native]" >&2; exit 2 ;;
+  eval) wanted=("${eval[@]}") ;;
+  *) echo "usage: $0 [native|eval]" >&2; exit 2 ;;
 esac
 
 missing=()

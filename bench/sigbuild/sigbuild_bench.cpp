@@ -1,7 +1,7 @@
 // sigbuild on x86-64 libstdc++.a against the floor of any tool that reads the
-// same archive with LLVM: every member opened as an object, every code
-// section's contents, every symbol's name and every relocation with its
-// target's name. Prints the ratio of the two (target: at most 2).
+// same archive with LLVM: every member opened as an object, every byte of
+// every section, every symbol's name and every relocation with its target's
+// name. Prints the ratio of the two (target: at most 2).
 #include <benchmark/benchmark.h>
 #include <llvm/Object/Archive.h>
 #include <llvm/Object/COFF.h>
@@ -33,7 +33,8 @@ size_t read_object(const llvm::object::COFFObjectFile& object) {
     const llvm::object::coff_section* section = must(object.getSection(static_cast<int32_t>(number)));
     llvm::ArrayRef<uint8_t> bytes;
     if (llvm::Error error = object.getSectionContents(section, bytes)) std::abort();
-    touched += bytes.size();
+    // Reading a section is reading its bytes: the sum brings every page in.
+    for (uint8_t byte : bytes) touched += byte;
     for (const llvm::object::coff_relocation& relocation : object.getRelocations(section))
       touched += must(object.getSymbolName(must(object.getSymbol(relocation.SymbolTableIndex)))).size();
   }

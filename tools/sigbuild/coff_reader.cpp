@@ -198,6 +198,13 @@ bool read_archive(const Archive& archive, const std::string& file, const ObjectV
       ok = fail(error, source, member.takeError());
       break;
     }
+    // LLVM can hand out the last member of a cut archive at its full recorded
+    // size, past the archive's end.
+    llvm::StringRef whole = archive.getData();
+    if (member->getBufferStart() < whole.begin() || member->getBufferEnd() > whole.end()) {
+      ok = fail(error, source, "the member reaches past the end of the archive");
+      break;
+    }
     if (!(ok = read_binary(*member, source, /*is_member=*/true, visit, error))) break;
   }
   if (iteration) {

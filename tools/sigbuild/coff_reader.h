@@ -33,9 +33,10 @@ class MappedInput {
 // cannot be opened or read.
 std::unique_ptr<MappedInput> map_input(const std::string& path, std::string* error);
 
-// Called once for every object, in file and member order. The record and the
-// views in it are valid only during the call. Returning false stops the
-// reading; `error` then holds the visitor's message.
+// Called once for every object, in file and member order. The record is valid
+// only during the call; the bytes and names it views lie in the input and live
+// as long as it. Returning false stops the reading; `error` then holds the
+// visitor's message.
 using ObjectVisitor = std::function<bool(const ObjectCode& object, std::string* error)>;
 
 // Reads the input `bytes`, named `name` in messages: one COFF object, or an

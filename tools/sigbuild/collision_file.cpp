@@ -51,6 +51,17 @@ std::string trimmed(const std::string& line) {
   return line.substr(begin, end - begin + 1);
 }
 
+// The names of a group line as the key has them: one blank between two.
+std::string single_blanks(const std::string& text) {
+  std::string key;
+  for (size_t begin = 0; (begin = text.find_first_not_of(" \t", begin)) != std::string::npos;) {
+    size_t end = std::min(text.find_first_of(" \t", begin), text.size());
+    key += (key.empty() ? "" : " ") + text.substr(begin, end - begin);
+    begin = end;
+  }
+  return key;
+}
+
 std::string pattern_text(const Module& m) {
   std::string text;
   char pair[3];
@@ -118,7 +129,7 @@ bool parse_collision_file(const std::string& text, std::vector<CollisionChoice>*
     if (line.empty() || line[0] == '#') continue;
     *error_line = line_number;
     if (line.compare(0, 6, "group ") == 0) {
-      choices->push_back(CollisionChoice{trimmed(line.substr(6)), {}, line_number});
+      choices->push_back(CollisionChoice{single_blanks(line.substr(6)), {}, line_number});
     } else if (line.compare(0, 5, "keep ") == 0) {
       if (choices->empty()) return *error = "a \"keep\" line before any \"group\" line", false;
       std::string name;

@@ -2,23 +2,15 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 
+#include "coff_reader.h"
 #include "options.h"
 #include "sig_build.h"
 #include "zav_version.h"
 
 namespace {
-
-bool read_whole(const std::string& path, std::string* text) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) return false;
-  char piece[65536];
-  for (size_t got; (got = std::fread(piece, 1, sizeof piece, file)) != 0;) text->append(piece, got);
-  bool ok = std::ferror(file) == 0;
-  std::fclose(file);
-  return ok;
-}
 
 // Writes `bytes` to `path`; on any failure removes what was written.
 bool write_whole(const std::string& path, const std::string& bytes) {
@@ -78,11 +70,11 @@ int main(int argc, char** argv) {
   options.compress = line.compress;
   options.list_collisions = !line.collisions_path.empty();
   if (!line.resolve_path.empty()) {
-    std::string text;
-    if (!read_whole(line.resolve_path, &text)) return fail(line.resolve_path + ": cannot read the file");
-    size_t error_line = 0;
     std::string error;
-    if (!parse_collision_file(text, &options.resolutions, &error_line, &error))
+    std::unique_ptr<MappedInput> text = map_input(line.resolve_path, &error);
+    if (text == nullptr) return fail(error);
+    size_t error_line = 0;
+    if (!parse_collision_file(std::string(text->bytes()), &options.resolutions, &error_line, &error))
       return fail(line.resolve_path + ":" + std::to_string(error_line) + ": " + error);
     options.resolve_path = line.resolve_path;
   }

@@ -26,6 +26,7 @@ int compare_content(const Module& a, const Module& b) {
   // Equal keys mean equal lengths and patterns; the rest is ordered by where
   // the variant bytes lie, then by the fixed bytes.
   if (int c = std::memcmp(a.variant.data(), b.variant.data(), a.length())) return c;
+  if (a.bytes == b.bytes) return 0;  // the common case of a tie: the same code
   for (size_t k = a.pattern_length; k < a.length(); ++k)
     if (a.variant[k] == 0 && a.bytes[k] != b.bytes[k])
       return static_cast<uint8_t>(a.bytes[k]) < static_cast<uint8_t>(b.bytes[k]) ? -1 : 1;
@@ -79,11 +80,20 @@ class LengthSet {
       : modules_(modules), first_(first), last_(last), collisions_(collisions) {}
 
   void separate() {
-    choose_tails();
+    if (!all_alike()) choose_tails();
     for (size_t i = first_; i < last_; ++i) finish(i);
   }
 
  private:
+  // Whether every module of the set has the same bytes and variant bytes as
+  // the first: then no tail can tell them apart, and none is looked for.
+  bool all_alike() const {
+    const Module& a = modules_[first_];
+    for (size_t i = first_ + 1; i < last_; ++i)
+      if (modules_[i].bytes != a.bytes || modules_[i].variant != a.variant) return false;
+    return true;
+  }
+
   // For each offset past the CRC range, how many of the other modules' fixed
   // bytes differ from each module's own; each module keeps its best offset.
   // The scan ends once every module rejects all the others.
@@ -159,14 +169,29 @@ size_t sort_and_merge(std::vector<Module>& modules) {
     int c = compare_content(modules[a], modules[b]);
     return c != 0 ? c < 0 : compare_references(modules[a], modules[b]) < 0;
   });
-  std::vector<Module> sorted;
-  sorted.reserve(modules.size());
-  for (size_t index : order) {
-    if (!sorted.empty() && compare_content(sorted.back(), modules[index]) == 0) continue;
-    sorted.push_back(std::move(modules[index]));
+  // Modules are large: they are put in order in place, one cycle of the
+  // permutation at a time, rather than copied into a second array.
+  for (size_t start = 0; start < order.size(); ++start) {
+    if (order[start] == start) continue;
+    Module held = std::move(modules[start]);
+    size_t at = start;
+    while (order[at] != start) {
+      size_t from = order[at];
+      modules[at] = std::move(modules[from]);
+      order[at] = at;
+      at = from;
+    }
+    modules[at] = std::move(held);
+    order[at] = at;
   }
-  size_t merged = modules.size() - sorted.size();
-  modules = std::move(sorted);
+  size_t kept = 0;
+  for (size_t i = 0; i < modules.size(); ++i) {
+    if (kept != 0 && compare_content(modules[kept - 1], modules[i]) == 0) continue;
+    if (kept != i) modules[kept] = std::move(modules[i]);
+    ++kept;
+  }
+  size_t merged = modules.size() - kept;
+  modules.erase(modules.begin() + static_cast<long>(kept), modules.end());
   return merged;
 }
 

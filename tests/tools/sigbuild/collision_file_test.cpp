@@ -38,7 +38,7 @@ TEST(CollisionFile, EditedFilesWithCommentsBlanksAndCrLf) {
   std::vector<CollisionChoice> choices;
   size_t line = 0;
   std::string error;
-  ASSERT_TRUE(parse_collision_file("# mine\r\n\r\n  group b a\r\n\tkeep a  \r\ngroup d c\r\n", &choices, &line, &error));
+  ASSERT_TRUE(parse_collision_file("# mine\r\n\r\n  group b \t a\r\n\tkeep a  \r\ngroup d c\r\n", &choices, &line, &error));
   ASSERT_EQ(choices.size(), 2u);
   EXPECT_EQ(choices[0].key, "b a");
   EXPECT_EQ(choices[0].kept, std::vector<std::string>{"a"});

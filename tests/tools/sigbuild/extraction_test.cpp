@@ -32,7 +32,7 @@ TEST(FixtureExtraction, EveryFunctionIsAModuleNamedAtItsStart) {
     SCOPED_TRACE(arch);
     std::vector<LeftOut> left_out;
     std::vector<Module> modules = cut_fixture(read_fixture(arch, "calls.o"), 8, &left_out);
-    for (const char* name : {"add_counted", "call_twice", "late_global", "pick", "scale"}) {
+    for (const char* name : {"add_counted", "call_twice", "pick", "scale"}) {
       const Module* m = find_module(modules, c_symbol(arch, name));
       ASSERT_NE(m, nullptr) << name;
       ASSERT_EQ(m->names.size(), 1u);
@@ -103,14 +103,15 @@ TEST(FixtureExtraction, ChecksCoverThePatternAndTheBytesUpToTheFirstVariantOne) 
   }
 }
 
-// call_twice refers to add_counted within its first 32 bytes; late_global's
+// call_twice refers to add_counted within its first 32 bytes; tail_a's
 // first relocation lies past them and ends its CRC.
 TEST(FixtureExtraction, RelocationsInThePatternAndAfterIt) {
   for (const char* arch : kFixtureArchitectures) {
     SCOPED_TRACE(arch);
-    std::vector<Module> modules = cut_fixture(read_fixture(arch, "calls.o"), 1);
-    const Module* call_twice = find_module(modules, c_symbol(arch, "call_twice"));
-    const Module* late = find_module(modules, c_symbol(arch, "late_global"));
+    std::vector<Module> calls = cut_fixture(read_fixture(arch, "calls.o"), 1);
+    std::vector<Module> tail = cut_fixture(read_fixture(arch, "tail_a.o"), 1);
+    const Module* call_twice = find_module(calls, c_symbol(arch, "call_twice"));
+    const Module* late = find_module(tail, c_symbol(arch, "tail_a"));
     ASSERT_TRUE(call_twice && late);
     EXPECT_TRUE(std::count(call_twice->variant.begin(), call_twice->variant.begin() + 32, 1) > 0);
     EXPECT_EQ(std::count(late->variant.begin(), late->variant.begin() + 32, 1), 0);

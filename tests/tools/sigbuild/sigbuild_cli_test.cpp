@@ -333,7 +333,7 @@ TEST_F(SigbuildTest, InputsThatAreNoObjectsOrDoNotAgreeAreRefused) {
   std::string i686 = fixture_path("i686", "calls.o"), x86_64 = fixture_path("x86_64", "calls.o");
   const Case cases[] = {
       {"not an object", {text}, "sigbuild: " + text + ": cannot read it as an object or archive: "},
-      {"a truncated archive", {truncated}, "sigbuild: " + truncated},
+      {"a truncated archive", {truncated}, "sigbuild: " + truncated + "("},
       {"a missing file", {missing}, "sigbuild: " + missing + ": cannot read the file: "},
       {"objects of two machines", {i686, x86_64},
        "sigbuild: " + x86_64 + ": an object for x86-64, but " + i686 + " is for i386\n"},
@@ -348,6 +348,11 @@ TEST_F(SigbuildTest, InputsThatAreNoObjectsOrDoNotAgreeAreRefused) {
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
     EXPECT_FALSE(file_exists(sig));
   }
+  // A member cut short by the archive's end is named, and nothing past the end is read.
+  const std::string cut_member = "): the member reaches past the end of the archive\n";
+  RunResult run_cut = build({"-o", sig, truncated});
+  ASSERT_GT(run_cut.err.size(), cut_member.size());
+  EXPECT_EQ(run_cut.err.substr(run_cut.err.size() - cut_member.size()), cut_member) << run_cut.err;
   RunResult run = build({"-o", dir.file("no/such/folder/x.sig"), i686});
   EXPECT_EQ(run.exit_code, 1);
   EXPECT_EQ(run.err, "sigbuild: " + dir.file("no/such/folder/x.sig") + ": cannot write the file\n");

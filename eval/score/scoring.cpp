@@ -1,0 +1,125 @@
+#include "scoring.h"
+
+#include <algorithm>
+
+namespace zav::eval {
+namespace {
+
+bool is_name_of(const GivenName& given, const TruthFunction* f) {
+  return f != nullptr && std::binary_search(f->names.begin(), f->names.end(), given.name);
+}
+
+bool names_right(const std::vector<GivenName>& given, const TruthFunction* f) {
+  return std::all_of(given.begin(), given.end(), [f](const GivenName& g) { return is_name_of(g, f); });
+}
+
+const std::vector<GivenName>* names_at(const ScanNames& scan, uint64_t address) {
+  auto it = scan.named.find(address);
+  return it == scan.named.end() ? nullptr : &it->second;
+}
+
+const NamedModule* module_of(const SignatureIndex* signatures, const std::vector<std::string>& names) {
+  if (signatures == nullptr) return nullptr;
+  for (const std::string& name : names)
+    if (const NamedModule* m = signatures->find(name)) return m;
+  return nullptr;
+}
+
+std::string miss_cause(const TruthFunction& f, const ScanNames& scan, const LossEvidence& evidence) {
+  const std::vector<GivenName>* reference = evidence.every_start ? names_at(*evidence.every_start, f.address) : nullptr;
+  if (reference != nullptr && names_right(*reference, &f)) return "start not found";
+  if (evidence.signatures != nullptr) {
+    const NamedModule* m = module_of(evidence.signatures, f.names);
+    if (m == nullptr) return "not in signatures";
+    if (m->unresolved) return m->has_reference ? "differs in data" : "identical code";
+    if (m->has_reference && m->look_alikes > 0) return "reference unnamed";
+  }
+  const bool ambiguous = scan.ambiguous.count(f.address) != 0 ||
+                         (evidence.every_start && evidence.every_start->ambiguous.count(f.address) != 0);
+  return ambiguous ? "ambiguous" : "not matched";
+}
+
+std::string wrong_name_cause(const std::string& given, const SignatureIndex* signatures) {
+  const NamedModule* m = module_of(signatures, {given});
+  if (m == nullptr) return "wrong name";
+  return m->look_alikes > 0 ? "look-alike kept" : "identical code";
+}
+
+Loss loss_at(Loss::What what, const TruthFunction* f, uint64_t address) {
+  Loss loss;
+  loss.what = what;
+  loss.address = address;
+  if (f != nullptr) {
+    loss.name = f->names.front();
+    loss.library = f->library;
+    loss.member = f->member;
+    loss.size = f->code_size;
+    loss.kind = function_kind(*f);
+  }
+  return loss;
+}
+
+}  // namespace
+
+Tally& Tally::operator+=(const Tally& other) {
+  present += other.present;
+  found += other.found;
+  wrong += other.wrong;
+  missed += other.missed;
+  given += other.given;
+  correct += other.correct;
+  stray += other.stray;
+  return *this;
+}
+
+std::string function_kind(const TruthFunction& f) {
+  if (!f.typed_function) return "asm";
+  if (f.section.rfind(".text$", 0) == 0) return "comdat";
+  for (const std::string& name : f.names)
+    if (name.rfind("_Z", 0) == 0 || name.rfind("__Z", 0) == 0) return "c++";
+  return "c";
+}
+
+ScanScore score_scan(const std::vector<TruthFunction>& truth, const ScanNames& scan, const ScoreOptions& options,
+                     const LossEvidence& evidence) {
+  ScanScore score;
+  auto evaluated = [&](const TruthFunction* f) { return f != nullptr && options.libraries.count(f->library) != 0; };
+
+  for (const TruthFunction& f : truth) {
+    if (!evaluated(&f) || f.code_size < options.min_length) continue;
+    Tally& tally = score.by_library[f.library];
+    ++tally.present;
+    const std::vector<GivenName>* given = names_at(scan, f.address);
+    if (given != nullptr) {
+      ++(names_right(*given, &f) ? tally.found : tally.wrong);
+      continue;
+    }
+    ++tally.missed;
+    Loss loss = loss_at(Loss::What::kMissed, &f, f.address);
+    loss.cause = miss_cause(f, scan, evidence);
+    score.losses.push_back(std::move(loss));
+  }
+
+  for (const auto& [address, given] : scan.named) {
+    const TruthFunction* f = function_at(truth, address);
+    const std::string& library = given.front().library;
+    Tally& tally = score.by_library[library];
+    ++tally.given;
+    if (names_right(given, f)) {
+      ++tally.correct;
+      continue;
+    }
+    const bool on_library_function = evaluated(f);
+    if (!on_library_function) ++tally.stray;
+    Loss loss = loss_at(on_library_function ? Loss::What::kWrong : Loss::What::kStray, f, address);
+    if (!on_library_function) loss.library = library;
+    loss.given = std::find_if(given.begin(), given.end(), [f](const GivenName& g) { return !is_name_of(g, f); })->name;
+    loss.cause = wrong_name_cause(loss.given, evidence.signatures);
+    score.losses.push_back(std::move(loss));
+  }
+  std::stable_sort(score.losses.begin(), score.losses.end(),
+                   [](const Loss& a, const Loss& b) { return a.address < b.address; });
+  return score;
+}
+
+}  // namespace zav::eval

@@ -1,0 +1,46 @@
+#include "signature_index.h"
+
+#include <map>
+#include <tuple>
+
+#include "sigfile/sig_format.h"
+#include "sigscan/signature_loader.h"
+#include "sigscan/tree_lines.h"
+
+namespace zav::eval {
+
+bool SignatureIndex::load(const std::vector<std::string>& paths, std::string* error) {
+  for (const std::string& path : paths) {
+    zav::scan::LoadedSignature loaded;
+    if (!zav::scan::LoadSignatureFile(path, &loaded, error)) return false;
+    // A leaf's module lines follow each other; a pattern line starts the next leaf.
+    size_t leaf = 0;
+    std::map<std::tuple<size_t, uint8_t, uint16_t>, std::vector<const SigModule*>> groups;
+    zav::scan::ForEachTreeLine(*loaded.header->root, [&](const zav::scan::TreeLine& line) {
+      if (line.module == nullptr)
+        ++leaf;
+      else
+        groups[{leaf, line.module->crc_length, line.module->crc_value}].push_back(line.module);
+      return true;
+    });
+    for (const auto& [key, modules] : groups) {
+      for (const SigModule* m : modules) {
+        NamedModule named;
+        named.has_reference = m->referenced_name != nullptr;
+        named.has_tail = m->tail_offset != kSigNoTail;
+        named.look_alikes = modules.size() - 1;
+        for (uint32_t i = 0; i < m->libfunc_count; ++i)
+          named.unresolved |= (m->libfuncs[i].flags & kSigLibfuncUnresolved) != 0;
+        for (uint32_t i = 0; i < m->libfunc_count; ++i) add(m->libfuncs[i].name, named);
+      }
+    }
+  }
+  return true;
+}
+
+const NamedModule* SignatureIndex::find(const std::string& name) const {
+  auto it = by_name_.find(name);
+  return it == by_name_.end() ? nullptr : &it->second;
+}
+
+}  // namespace zav::eval

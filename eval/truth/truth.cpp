@@ -1,0 +1,61 @@
+#include "truth.h"
+
+#include <algorithm>
+
+namespace zav::eval {
+namespace {
+
+bool is_code_section(const std::string& name) {
+  return name == ".text" || name.rfind(".text$", 0) == 0 || name.rfind(".text.", 0) == 0;
+}
+
+}  // namespace
+
+std::vector<TruthFunction> build_truth(const ImageSymbols& symbols, const std::vector<MapInputSection>& map,
+                                       const CodeMeasure& measure) {
+  std::vector<const MapInputSection*> code;
+  for (const MapInputSection& s : map)
+    if (s.size > 0 && is_code_section(s.section)) code.push_back(&s);
+  std::sort(code.begin(), code.end(),
+            [](const MapInputSection* a, const MapInputSection* b) { return a->address < b->address; });
+
+  std::vector<TruthFunction> truth;
+  std::vector<const MapInputSection*> homes;  // the input section of each function
+  for (const CodeSymbol& symbol : symbols.symbols) {
+    auto after = std::upper_bound(code.begin(), code.end(), symbol.address,
+                                  [](uint64_t a, const MapInputSection* s) { return a < s->address; });
+    if (after == code.begin()) continue;
+    const MapInputSection* home = *(after - 1);
+    if (symbol.address >= home->address + home->size) continue;
+    if (truth.empty() || truth.back().address != symbol.address) {
+      TruthFunction f;
+      f.address = symbol.address;
+      f.library = home->library;
+      f.member = home->member;
+      f.section = home->section;
+      truth.push_back(std::move(f));
+      homes.push_back(home);
+    }
+    TruthFunction& f = truth.back();
+    f.names.push_back(symbol.name);
+    f.typed_function |= symbol.typed_function;
+    f.global |= symbol.global;
+  }
+  for (size_t i = 0; i < truth.size(); ++i) {
+    uint64_t end = homes[i]->address + homes[i]->size;
+    if (i + 1 < truth.size() && homes[i + 1] == homes[i]) end = truth[i + 1].address;
+    truth[i].size = end - truth[i].address;
+    const std::string_view bytes = symbols.bytes_at(truth[i].address, truth[i].size);
+    truth[i].code_size = bytes.empty() ? 0 : measure(bytes);
+    std::sort(truth[i].names.begin(), truth[i].names.end());
+  }
+  return truth;
+}
+
+const TruthFunction* function_at(const std::vector<TruthFunction>& truth, uint64_t address) {
+  auto it = std::lower_bound(truth.begin(), truth.end(), address,
+                             [](const TruthFunction& f, uint64_t a) { return f.address < a; });
+  return it != truth.end() && it->address == address ? &*it : nullptr;
+}
+
+}  // namespace zav::eval
