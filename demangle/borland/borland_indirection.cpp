@@ -35,15 +35,20 @@ DName model_word(unsigned model) {
   return word;
 }
 
+// A function type that has no return type in front (none follows, or a soft
+// error cut it short) keeps a blank where the return type would stand:
+// "const  (*)(int)", " (*)(`...'".
+DName without_return_type(const DName& cv, const DName& function) { return lead(cv) + ' ' + function; }
+
 }  // namespace
 
 DName borland_function_type(const DName& cv) {
   DemangleState& state = dm_state();
-  DName text = lead(cv);
-  if (!function_parts(text, DName("(*)"))) return text;
-  // Without "$" the type has no return type: "(*)(int)".
-  if (state.current() != '$') return text;
-  return return_type() + ' ' + text;
+  DName function;
+  if (!function_parts(function, DName("(*)")) || state.current() != '$') {
+    return without_return_type(cv, function);
+  }
+  return return_type() + ' ' + lead(cv) + function;
 }
 
 DName borland_member_pointer(const DName& cv) {
@@ -87,12 +92,12 @@ DName borland_indirection(const DName& cv, unsigned model) {
     declarator += model_word(model);
     if (closure && !state.has_flag(DMF_NO_CLOSURE)) declarator += "__closure ";
     declarator += "*)";  // also for a reference
-    DName text = lead(cv);
-    if (!function_parts(text, declarator)) return text;
-    text += qualifiers;
+    DName function;
+    if (!function_parts(function, declarator)) return without_return_type(cv, function);
+    function += qualifiers;
     // A pointer to a function always names the return type.
     if (state.current() != '$') dm_fail(DM_ERR_INTERNAL);
-    return return_type() + ' ' + text;
+    return return_type() + ' ' + lead(cv) + function;
   }
 
   if (closure) {

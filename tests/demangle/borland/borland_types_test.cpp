@@ -156,7 +156,10 @@ const std::vector<NameCase> kArgumentLists = {
     {"@f$qie$pqii$v", 0, "void (*)(int,int) f(int,...)", B | DMI_VARARGS | conv(1) | args(2)},
     // A function type (not as the first argument, whose "q" opens the codes).
     {"@f$qiqi$v", 0, "f(int,void (*)(int))", B | conv(1) | args(2)},
-    {"@f$qiqqrii", 0, "f(int,__fastcall (*)(int,int))", B | conv(1) | args(2)},
+    // Without a return type a blank stands in its place, after any cv words.
+    {"@f$qiqi", 0, "f(int, (*)(int))", B | conv(1) | args(2)},
+    {"@f$qiqqrii", 0, "f(int, __fastcall (*)(int,int))", B | conv(1) | args(2)},
+    {"@f$qv$xqi", 0, "const  (*)(int) f(void)", B | conv(1)},
     // Cut short: the list keeps what it read.
     {"@f$qit!", 0, "f(int,`...'", B | conv(1) | args(1) | DMI_INCOMPLETE},
     {"@f$q0i", 0, "f(`...'", B | conv(1) | DMI_INCOMPLETE},
@@ -166,7 +169,10 @@ const std::vector<NameCase> kArgumentLists = {
     {"@f$quuc", 0, "f(`...'", B | conv(1) | DMI_INCOMPLETE},
     {"@f$qynpi", 0, "f(`...'", B | conv(1) | DMI_INCOMPLETE},
     {"@f$qa3i", 0, "f([3i`...'", B | conv(1) | DMI_INCOMPLETE},
-    {"@f$qpqh", 0, "f((*)(`...'", B | conv(1) | DMI_INCOMPLETE},
+    {"@f$qpqh", 0, "f( (*)(`...'", B | conv(1) | DMI_INCOMPLETE},
+    {"@f$qpq9Foo", 0, "f( (*)(Foo`...'", B | conv(1) | DMI_INCOMPLETE},
+    {"@f$qiq9Foo", 0, "f(int, (*)(Foo`...'", B | conv(1) | args(1) | DMI_INCOMPLETE},
+    {"@f$qv$xpqh", 0, "const  (*)(`...' f(void)", B | conv(1) | DMI_INCOMPLETE},
 };
 INSTANTIATE_TEST_SUITE_P(ArgumentLists, BorlandDecodes, ::testing::ValuesIn(kArgumentLists));
 
