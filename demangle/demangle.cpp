@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include "demangle/char_class.h"
 #include "demangle/demangle_state.h"
 #include "demangle/dname.h"
 #include "demangle/schemes.h"
@@ -38,7 +39,6 @@ char* number_suffix(char* name) {
   size_t length = std::strlen(name);
   if (length < 6) return nullptr;
   char* end = name + length;
-  auto is_digit = [](char c) { return c >= '0' && c <= '9'; };
   if (!is_digit(end[-1])) return nullptr;
   if (end[-2] == '_') return end - 2;
   if (is_digit(end[-2]) && end[-3] == '_') return end - 3;

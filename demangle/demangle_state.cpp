@@ -56,6 +56,7 @@ DemangleCall::DemangleCall(char* name, uint32_t flags) {
   state.template_args = nullptr;
   state.soft_errors = 0;
   state.cuts = nullptr;
+  state.nesting = 0;
   state.input = name;
   state.input_end = name + std::strlen(name);
   state.references = 0;

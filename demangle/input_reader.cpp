@@ -1,8 +1,9 @@
 #include "demangle/input_reader.h"
 
-#include <cstring>
+#include <cstdint>
 #include <limits>
 
+#include "demangle/char_class.h"
 #include "demangle/demangle.h"
 #include "demangle/demangle_state.h"
 #include "demangle/name_text.h"
@@ -25,7 +26,7 @@ constexpr IdentAction kIdentActions[][4] = {
 };
 
 CharClass char_class(char c) {
-  if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_') return CC_IDENT;
+  if (is_identifier_char(c)) return CC_IDENT;
   switch (c) {
     case '$': return CC_DOLLAR;
     case '.': return CC_DOT;
@@ -75,19 +76,15 @@ DName read_identifier(IdentifierMode mode) {
 void take_chars(DName& name, uint32_t n) {
   DemangleState& state = dm_state();
   if (state.cursor > state.input_end) state.cursor = state.input_end;  // one past the terminator
-  const char* first = state.cursor;
-  uint32_t left = 0;  // characters left, counted only as far as needed
-  if (n == 0) {
-    left = static_cast<uint32_t>(std::strlen(first));
-  } else {
-    while (left < n && first[left] != '\0') ++left;
-  }
+  // Counted only as far as needed.
+  const size_t left = state.left(n == 0 ? SIZE_MAX : n);
   if (n == 0 || left < n) {
     if (state.soft_errors == 0) dm_fail(DM_ERR_INVALID);
     state.soft_errors = 1;
     state.cursor += left;
     return;
   }
+  const char* first = state.cursor;
   name.append(first, run_length(first, first + n));
   state.cursor += n;
 }

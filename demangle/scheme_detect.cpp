@@ -1,19 +1,13 @@
 #include "demangle/scheme_detect.h"
 
+#include "demangle/char_class.h"
 #include "demangle/demangle.h"
-
-namespace {
-
-bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
-}  // namespace
 
 // tail := (letter | "_") (letter | digit | "_")* "@" ("0" | nonzero-digit digit*)
 bool read_stdcall_tail(char* tail, StdcallTail& out) {
   char* p = tail;
   if (!is_letter(*p) && *p != '_') return false;
-  while (is_letter(*p) || is_digit(*p) || *p == '_') ++p;
+  while (is_identifier_char(*p)) ++p;
   if (*p != '@') return false;
   char* at = p++;
   if (!is_digit(*p) || (*p == '0' && p[1] != '\0')) return false;

@@ -43,7 +43,7 @@ void read_in_lower_case(size_t length) {
   copy[0] = state.cursor[-1];
   for (size_t i = 0; i <= length; ++i) {
     char c = state.cursor[i];
-    copy[i + 1] = is_upper(c) ? static_cast<char>(c - 'A' + 'a') : c;
+    copy[i + 1] = to_lower_ascii(c);
   }
   state.input = copy;
   state.input_end = copy + length + 1;
@@ -71,7 +71,7 @@ DName exception_table_prefix() {
   while (upper_case(*q)) ++q;
   if (q[0] != '$' || q[1] != '@' || !(is_letter(q[2]) || q[2] == '_' || q[2] == '%')) return DName();
 
-  auto original = [&](char c) { return lowered && is_lower(c) ? static_cast<char>(c - 'a' + 'A') : c; };
+  auto original = [&](char c) { return lowered ? to_upper_ascii(c) : c; };
   char first = original(p[2]);
   char second = original(p[3]);
   state.cursor = const_cast<char*>(q + 2);

@@ -4,13 +4,17 @@ namespace {
 
 // What the scheme keeps per call beyond the shared state.
 struct BorlandCall {
-  unsigned nesting = 0;       // types being read, one inside the other
   bool end_reached = false;   // an identifier ran into the end of the input
   uint64_t work = 0;          // units spent on this name
   uint64_t work_limit = 0;
 };
 
 thread_local BorlandCall t_call;
+
+DNameList* empty_list(InlineDNameList<36>& list) {
+  list_init(list);
+  return &list;
+}
 
 }  // namespace
 
@@ -23,11 +27,6 @@ void spend_work(size_t units) {
   t_call.work += units;
   if (t_call.work > t_call.work_limit) dm_fail(DM_ERR_INVALID);
 }
-
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-bool is_lower(char c) { return c >= 'a' && c <= 'z'; }
-bool is_upper(char c) { return c >= 'A' && c <= 'Z'; }
-bool is_letter(char c) { return is_lower(c) || is_upper(c); }
 
 BorlandPart read_part(IdentifierMode mode) {
   DemangleState& state = dm_state();
@@ -93,14 +92,7 @@ bool omit_convention(bool symbol) {
   return dm_state().has_flag(symbol ? DMF_OMIT_SYMBOL_CONVENTION | DMF_NAME_ONLY : DMF_NO_TYPE_CONVENTIONS);
 }
 
-BackReferences::BackReferences() {
-  DemangleState& state = dm_state();
-  list_init(list_);
-  previous_ = state.names;
-  state.names = &list_;
-}
-
-BackReferences::~BackReferences() { dm_state().names = previous_; }
+BackReferences::BackReferences() : tables_(dm_state(), empty_list(list_)) {}
 
 DName BackReferences::read_reference() {
   DemangleState& state = dm_state();
@@ -119,9 +111,3 @@ DName BackReferences::read_reference() {
   ++state.cursor;
   return list_at(list_, index - 1);
 }
-
-NestingGuard::NestingGuard() {
-  if (++t_call.nesting > kMaxNesting) dm_fail(DM_ERR_INVALID);
-}
-
-NestingGuard::~NestingGuard() { --t_call.nesting; }

@@ -60,17 +60,11 @@ void mark_dropped();
 // types under DMF_NO_TYPE_CONVENTIONS.
 bool omit_convention(bool symbol);
 
-bool is_digit(char c);
-bool is_letter(char c);
-bool is_lower(char c);
-bool is_upper(char c);
-
 // A back-reference list of 36 entries that is the state's name table while
 // it lives; the previous table comes back when it goes.
 class BackReferences {
  public:
   BackReferences();
-  ~BackReferences();
   BackReferences(const BackReferences&) = delete;
   BackReferences& operator=(const BackReferences&) = delete;
 
@@ -82,20 +76,12 @@ class BackReferences {
 
  private:
   InlineDNameList<36> list_;
-  DNameList* previous_;
+  ScopedNameTables tables_;
 };
 
-// Bounds how deeply types nest (types inside template arguments inside
-// length-prefixed names inside types ...), so that no input can exhaust the
-// stack: deeper nesting than kMaxNesting fails with DM_ERR_INVALID.
-class NestingGuard {
- public:
-  static constexpr unsigned kMaxNesting = 64;
-  NestingGuard();
-  ~NestingGuard();
-  NestingGuard(const NestingGuard&) = delete;
-  NestingGuard& operator=(const NestingGuard&) = delete;
-};
+// Deepest nesting of types (types inside template arguments inside
+// length-prefixed names inside types ...); deeper names are invalid.
+constexpr uint32_t kBorlandMaxNesting = 64;
 
 // Bounds the work of one name. Reading a type costs one unit and a
 // length-prefixed name one unit per character it looks ahead; a name may

@@ -14,9 +14,9 @@ DName lead(const DName& cv) { return cv.isEmpty() ? cv : cv + ' '; }
 }  // namespace
 
 DName borland_type(bool top) {
-  NestingGuard nesting;
-  spend_work(1);
   DemangleState& state = dm_state();
+  NestingGuard nesting(state, kBorlandMaxNesting);
+  spend_work(1);
   DName cv;
   unsigned sign = 0;
   unsigned model = 0;

@@ -66,7 +66,7 @@ uint32_t gnu_chars_left(uint32_t limit) {
 uint32_t gnu_number() {
   DemangleState& state = dm_state();
   uint32_t value = 0;
-  while (gnu_is_digit(state.current())) {
+  while (is_digit(state.current())) {
     value = value * 10 + static_cast<uint32_t>(*state.cursor - '0');
     ++state.cursor;
   }
@@ -81,13 +81,13 @@ void gnu_tolerate_end() {
 
 uint32_t gnu_index(int base) {
   DemangleState& state = dm_state();
-  if (!gnu_is_digit(state.current())) {
+  if (!is_digit(state.current())) {
     gnu_tolerate_end();
     return 0;
   }
   uint32_t value = 0;
   const char* run_end = state.cursor;
-  while (gnu_is_digit(*run_end)) ++run_end;
+  while (is_digit(*run_end)) ++run_end;
   if (base >= 0 && run_end - state.cursor >= 2 && *run_end == '_') {
     value = gnu_number();
     ++state.cursor;  // the "_"

@@ -83,9 +83,6 @@ class GnuNesting {
 
 // ---- Reading the input at the cursor ----
 
-inline bool gnu_is_digit(char c) { return c >= '0' && c <= '9'; }
-inline bool gnu_is_lower(char c) { return c >= 'a' && c <= 'z'; }
-
 // The character under the cursor ('\0' at the end of the input).
 inline char gnu_peek() { return dm_state().current(); }
 

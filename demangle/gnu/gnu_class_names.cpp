@@ -33,7 +33,7 @@ const char* find_template_marker(const char* p, const char* end) {
 const char* template_arguments(const char* after_marker, const char* end) {
   const char* p = after_marker;
   uint32_t m = 0;
-  while (p < end && gnu_is_digit(*p)) m = m * 10 + static_cast<uint32_t>(*p++ - '0');
+  while (p < end && is_digit(*p)) m = m * 10 + static_cast<uint32_t>(*p++ - '0');
   if (p == after_marker || m == 0 || static_cast<uint64_t>(end - p) != m || *p != '_') return nullptr;
   return p + 1;
 }

@@ -23,7 +23,7 @@ DName virtual_table_parts() {
     } else if (c == 't') {
       gnu_skip();
       text += gnu_template_name(nullptr);
-    } else if (gnu_is_digit(c)) {
+    } else if (is_digit(c)) {
       take_chars(text, gnu_number());
     } else {
       const char* start = state.cursor;
@@ -68,7 +68,7 @@ bool static_member_name(DName& out) {
   } else if (c == 't') {
     state.cursor += 2;
     class_name = gnu_template_name(nullptr);
-  } else if (gnu_is_digit(c)) {
+  } else if (is_digit(c)) {
     state.cursor += 1;
     class_name = gnu_class_name(nullptr);
   } else {

@@ -16,8 +16,8 @@ void cut_long_name() {
   size_t length = std::strlen(state.cursor);
   if (length <= 9) return;
   char* tail = state.cursor + length - 5;
-  if (tail[0] != '_' || tail[1] != '_' || !gnu_is_digit(tail[2]) || !gnu_is_digit(tail[3]) ||
-      !gnu_is_digit(tail[4])) {
+  if (tail[0] != '_' || tail[1] != '_' || !is_digit(tail[2]) || !is_digit(tail[3]) ||
+      !is_digit(tail[4])) {
     return;
   }
   cut_input(tail);
@@ -73,9 +73,9 @@ DName name_without_separator(GnuNameMode mode) {
 bool is_class_group_list(const char* p) {
   bool any = false;
   while (*p != '\0') {
-    if (!gnu_is_digit(*p)) return false;
+    if (!is_digit(*p)) return false;
     uint32_t length = 0;
-    while (gnu_is_digit(*p)) length = length * 10 + static_cast<uint32_t>(*p++ - '0');
+    while (is_digit(*p)) length = length * 10 + static_cast<uint32_t>(*p++ - '0');
     if (length == 0) return false;
     for (uint32_t i = 0; i < length; ++i) {
       if (*p++ == '\0') return false;
@@ -108,7 +108,7 @@ DName name_beginning_with_pair(char* separator_end, GnuNameMode mode) {
   GnuCall& call = gnu_call();
   char c = *separator_end;
   if (call.first()) {
-    if (gnu_is_digit(c) || c == 't' || c == 'Q') {
+    if (is_digit(c) || c == 't' || c == 'Q') {
       state.set_info(DMI_NAME_KIND, DMI_KIND_CONSTRUCTOR);
       state.cursor = separator_end;
       return DName();
@@ -117,7 +117,7 @@ DName name_beginning_with_pair(char* separator_end, GnuNameMode mode) {
       state.cursor = separator_end + 6;
       return virtual_table_name();
     }
-  } else if (gnu_is_digit(c)) {
+  } else if (is_digit(c)) {
     state.cursor = separator_end;
     gnu_number();
     return rest_of_input();
@@ -156,11 +156,11 @@ DName gnu_function_name(GnuNameMode mode) {
     // A signature starts with a class length or "F"; a "__" that is followed
     // by neither may belong to the name ("foo__bar__Fi"), but only when a
     // later "__" is.
-    if (!gnu_is_digit(*separator_end) && *separator_end != 'F') {
+    if (!is_digit(*separator_end) && *separator_end != 'F') {
       char* next = gnu_find_pair(separator_end);
       if (next != nullptr) {
         char* after = gnu_skip_underscores(next);
-        if (gnu_is_digit(*after) || *after == 'F') separator_end = after;
+        if (is_digit(*after) || *after == 'F') separator_end = after;
       }
     }
     if (separator_end - start >= 3 && *start == '_') ++state.cursor;

@@ -57,7 +57,7 @@ DName gnu_operator_name(char* separator_end) {
     return conversion_operator(start + 5, separator_end);
   } else if (length >= 4 && gnu_starts_with(start, "__op")) {
     return conversion_operator(start + 4, separator_end);
-  } else if (length >= 4 && start[0] == '_' && start[1] == '_' && gnu_is_lower(start[2]) && gnu_is_lower(start[3])) {
+  } else if (length >= 4 && start[0] == '_' && start[1] == '_' && is_lower(start[2]) && is_lower(start[3])) {
     if (length == 4) {
       code = {start + 2, 2, false, false};
     } else if (length == 5 && start[2] != 'a') {

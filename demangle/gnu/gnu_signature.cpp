@@ -58,7 +58,7 @@ bool read_signature_element(SignatureState& s) {
   DemangleState& state = dm_state();
   GnuCall& call = gnu_call();
   char c = gnu_peek();
-  if (gnu_is_digit(c)) {
+  if (is_digit(c)) {
     DName* holder = s.name.isEmpty() ? arena_new<DName>() : nullptr;
     DName class_name = gnu_class_name(holder);
     remember_class(class_name);

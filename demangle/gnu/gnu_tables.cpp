@@ -174,7 +174,7 @@ const GnuAltSpecial* gnu_alt_special(const char* p) {
 }
 
 const GnuBaseLetter& gnu_base_letter(char c) {
-  return gnu_is_lower(c) ? kBaseLetters[c - 'a'] : kNoBaseLetter;
+  return is_lower(c) ? kBaseLetters[c - 'a'] : kNoBaseLetter;
 }
 
 GnuValueForm gnu_value_form(char c) {

@@ -17,7 +17,7 @@ void copy_run(DName& text, Part part) {
   if (state.cursor != start) text.append(start, static_cast<int32_t>(state.cursor - start));
 }
 
-void copy_digits(DName& text) { copy_run(text, gnu_is_digit); }
+void copy_digits(DName& text) { copy_run(text, is_digit); }
 
 // An optional "m" for a minus sign.
 void read_sign(DName& text) {
@@ -116,7 +116,7 @@ bool number_argument(DName& text) {
     text += kMostNegative;
     return true;
   }
-  if ((form != 'N' && form != 'P') || !gnu_is_digit(state.cursor[2])) return false;
+  if ((form != 'N' && form != 'P') || !is_digit(state.cursor[2])) return false;
   state.cursor += 2;
   if (form == 'N') text += '-';
   copy_digits(text);

@@ -214,7 +214,7 @@ DName gnu_base_type() {
   space_if_nonempty(text);
 
   char c = gnu_peek();
-  if (gnu_is_digit(c) || (c == 'G' && gnu_is_digit(state.cursor[1]))) {
+  if (is_digit(c) || (c == 'G' && is_digit(state.cursor[1]))) {
     if (sign != 0) dm_fail(DM_ERR_INVALID);
     if (c == 'G') gnu_skip();
     DName class_name = gnu_class_name(nullptr);

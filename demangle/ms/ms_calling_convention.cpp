@@ -2,7 +2,6 @@
 //
 //   convention ::= "A".."K"   (pairs: the second letter adds "__saveregs ")
 #include "demangle/ms/ms_decoders.h"
-#include "demangle/ms/ms_reader.h"
 #include "demangle/ms/ms_tables.h"
 
 namespace {
@@ -12,7 +11,7 @@ constexpr uint32_t kFarGlobalFunction = 0xA001;
 }  // namespace
 
 DName ms_calling_convention(uint32_t kind, bool print) {
-  const char c = ms_take();
+  const char c = dm_state().take();
   const MsConvention* convention = ms_convention(c);
   if (convention == nullptr) dm_fail(DM_ERR_INVALID);
   if (kind == kFarGlobalFunction && c == 'A') convention = &kMsInterruptConvention;

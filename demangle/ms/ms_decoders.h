@@ -14,6 +14,10 @@
 
 #include "demangle/framework.h"
 
+// Deepest nesting of the decoders that can be reached again from within
+// themselves (NestingGuard): real names stay below a few dozen levels.
+constexpr uint32_t kMsMaxNesting = 256;
+
 // ---- Names, scopes and templates ----
 
 // name ::= "?" operator-code scope* "@" encoding

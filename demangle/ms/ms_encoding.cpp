@@ -14,7 +14,6 @@
 //   function ::= based? thunk-numbers? this-modifier? convention return-type
 //                argument-list throw-spec
 #include "demangle/ms/ms_decoders.h"
-#include "demangle/ms/ms_reader.h"
 #include "demangle/ms/ms_tables.h"
 
 namespace {
@@ -22,15 +21,16 @@ namespace {
 // kind ::= "_"? letter | "_"? "$" code | digit
 // An "_" marks a based function; a digit replaces it.
 uint16_t read_kind() {
+  DemangleState& state = dm_state();
   uint16_t kind = 0;
-  char c = ms_take();
+  char c = state.take();
   if (c == '_') {
     kind = MS_KIND_BASED;
-    c = ms_take();
+    c = state.take();
   }
-  const MsKindCode code = c == '$' ? ms_dollar_kind_code(ms_take()) : ms_kind_code(c);
+  const MsKindCode code = c == '$' ? ms_dollar_kind_code(state.take()) : ms_kind_code(c);
   if (!code.valid) dm_fail(DM_ERR_INVALID);
-  return c >= '0' && c <= '9' ? code.kind : static_cast<uint16_t>(kind | code.kind);
+  return is_digit(c) ? code.kind : static_cast<uint16_t>(kind | code.kind);
 }
 
 bool omit_symbol_based() { return dm_state().has_flag(DMF_OMIT_SYMBOL_BASED); }
@@ -48,6 +48,7 @@ DName variable(const DName& declarator) {
 
 // "$B": "{" number ",{flat}}" "A" convention?
 DName vcall_thunk(const DName& name, uint16_t kind) {
+  DemangleState& state = dm_state();
   DName text = name;
   if (kind & MS_KIND_BASED) {
     const DName based = ms_based();
@@ -58,8 +59,8 @@ DName vcall_thunk(const DName& name, uint16_t kind) {
   text += '{';
   text += ms_number();
   text += ",{flat}}";
-  ms_expect('A');
-  if (!dm_state().at_end()) text = ms_calling_convention(1, print_symbol_convention()) + text;
+  state.expect('A');
+  if (!state.at_end()) text = ms_calling_convention(1, print_symbol_convention()) + text;
   return ' ' + text;
 }
 

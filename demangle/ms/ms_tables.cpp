@@ -2,6 +2,8 @@
 
 #include <iterator>
 
+#include "demangle/char_class.h"
+#include "demangle/code_table.h"
 #include "demangle/demangle.h"
 #include "demangle/name_text.h"
 
@@ -17,8 +19,8 @@ const Row* row_for(const Row (&rows)[N], char c, size_t index) {
 
 // Index of "0" to "9" followed by "A" to "Z"; anything else is out of range.
 size_t digit_letter_index(char c) {
-  if (c >= '0' && c <= '9') return static_cast<size_t>(c - '0');
-  if (c >= 'A' && c <= 'Z') return static_cast<size_t>(c - 'A') + 10;
+  if (is_digit(c)) return static_cast<size_t>(c - '0');
+  if (is_upper(c)) return static_cast<size_t>(c - 'A') + 10;
   return SIZE_MAX;
 }
 

@@ -68,7 +68,7 @@ DName watcom_symbol(WatcomContext& ctx, bool nested) {
 // identifier := digit | {letter | digit | "_" | "."} "$"
 DName watcom_identifier(WatcomContext& ctx) {
   char c = current(ctx);
-  if (c >= '0' && c <= '9') {
+  if (is_digit(c)) {
     advance(ctx);
     return list_at(*ctx.names, static_cast<uint32_t>(c - '0'));
   }

@@ -6,7 +6,7 @@ namespace {
 // A special-name payload that names the class of the table it describes:
 // "O2:" or "O4:", at least one more character, and "$" as its last one.
 bool payload_names_class(const char* payload, uint32_t length) {
-  return length >= 4 && lower_ascii(payload[0]) == 'o' && (payload[1] == '2' || payload[1] == '4') &&
+  return length >= 4 && to_lower_ascii(payload[0]) == 'o' && (payload[1] == '2' || payload[1] == '4') &&
          payload[2] == ':' && payload[length - 1] == '$';
 }
 
@@ -15,7 +15,7 @@ bool payload_names_class(const char* payload, uint32_t length) {
 // operator := "w" special | code2 | "te$"      (code2 in kOperators, either case)
 DName watcom_operator(WatcomContext& ctx) {
   char first = current(ctx);
-  if (lower_ascii(first) == 'w') {
+  if (to_lower_ascii(first) == 'w') {
     advance(ctx);
     return watcom_special(ctx);
   }

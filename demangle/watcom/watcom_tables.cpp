@@ -3,6 +3,8 @@
 #include <cstddef>
 
 #include "demangle/demangle.h"
+#include "demangle/char_class.h"
+#include "demangle/code_table.h"
 #include "demangle/dname.h"
 #include "demangle/name_text.h"
 
@@ -128,14 +130,14 @@ constexpr WatcomDeclaratorOp kDeclaratorOps[] = {
 };
 
 bool same_code(const char (&code)[2], char first, char second) {
-  return code[0] == lower_ascii(first) && code[1] == lower_ascii(second);
+  return code[0] == to_lower_ascii(first) && code[1] == to_lower_ascii(second);
 }
 
 // The entry of `table` whose `letter` is `c` in either case, or null.
 template <class Entry, std::size_t N>
 const Entry* find_letter(const Entry (&table)[N], char c) {
   for (const Entry& entry : table) {
-    if (entry.letter == lower_ascii(c)) return &entry;
+    if (entry.letter == to_lower_ascii(c)) return &entry;
   }
   return nullptr;
 }

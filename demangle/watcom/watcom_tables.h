@@ -4,8 +4,6 @@
 
 #include <cstdint>
 
-// The ASCII letter c in lower case; every other byte unchanged.
-constexpr char lower_ascii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // A name code after "$" (two letters; the special names after "$w" are apart).
 struct WatcomOperator {

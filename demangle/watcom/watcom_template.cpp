@@ -73,7 +73,7 @@ uint32_t watcom_number36(WatcomContext& ctx, bool held) {
 uint32_t watcom_digit(WatcomContext& ctx) {
   char c = current(ctx);
   advance(ctx);
-  if (c >= '0' && c <= '9') return static_cast<uint32_t>(c - '0');
-  char upper = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+  if (is_digit(c)) return static_cast<uint32_t>(c - '0');
+  char upper = to_upper_ascii(c);
   return static_cast<uint32_t>(static_cast<unsigned char>(upper)) - 55u;
 }

@@ -224,7 +224,7 @@ const std::vector<RejectedName> kRejectedTypes = {
     {"@f$qpqi", 0, DM_ERR_INTERNAL, "a pointer to function without return type"},
     {"@f$qiei", 0, DM_ERR_TRAILING, "nothing follows ..."},
     {"@f$q" + sized("%Foo$mi$%Bar$i%$x%"), 0, DM_ERR_INVALID, "a template inside a template-argument name"},
-    {pointers(NestingGuard::kMaxNesting), 0, DM_ERR_INVALID, "types nested one too deep"},
+    {pointers(kBorlandMaxNesting), 0, DM_ERR_INVALID, "types nested one too deep"},
     {pointers(100000), 0, DM_ERR_INVALID, "types nested far too deep"},
     {nested_templates(1000), 0, DM_ERR_INVALID, "templates nested far too deep"},
     {reread_templates(40), 0, DM_ERR_INVALID, "work doubling with every level"},
@@ -237,8 +237,8 @@ TEST(BorlandNesting, TemplatesReadAgainInTheirOtherForm) {
 }
 
 TEST(BorlandNesting, UpToTheBound) {
-  Demangled decoded = decode(pointers(NestingGuard::kMaxNesting - 1));
-  EXPECT_EQ(decoded.text, "f(char" + repeated(" *", static_cast<int>(NestingGuard::kMaxNesting - 1)) + ")");
+  Demangled decoded = decode(pointers(kBorlandMaxNesting - 1));
+  EXPECT_EQ(decoded.text, "f(char" + repeated(" *", static_cast<int>(kBorlandMaxNesting - 1)) + ")");
 }
 
 }  // namespace
