@@ -21,10 +21,10 @@ constexpr const Row* find_code(const Row (&rows)[N], Code code) {
   return find_row(rows, [code](const Row& row) { return row.code == code; });
 }
 
-// The row at `index` when it carries `code` (a table kept in the order of
-// its codes is looked up by index, in constant time), or null: an index out
-// of range or a row of another code means the code is unknown.
+// The row of `code` at `index` (a table kept in the order of its codes is
+// looked up by index, in constant time), or null: an index out of range or a
+// row of another code means the code is unknown.
 template <class Row, size_t N, class Code>
-constexpr const Row* code_at(const Row (&rows)[N], size_t index, Code code) {
+constexpr const Row* code_at(const Row (&rows)[N], Code code, size_t index) {
   return index < N && rows[index].code == code ? &rows[index] : nullptr;
 }

@@ -5,9 +5,9 @@
 #include "demangle/ms/ms_tables.h"
 
 namespace {
-// The kind of a far global function ("Z") with the symbol's marker bit: its
+// The kind of a far global function ("Z") for its own convention: its
 // convention "A" is an interrupt handler's.
-constexpr uint32_t kFarGlobalFunction = 0xA001;
+constexpr uint32_t kFarGlobalFunction = MS_KIND_FUNCTION | MS_KIND_FAR | MS_KIND_OWN_CONVENTION;
 }  // namespace
 
 DName ms_calling_convention(uint32_t kind, bool print) {

@@ -23,11 +23,11 @@ TEST(CodeTableTest, FindsByCode) {
 }
 
 TEST(CodeTableTest, IndexedRowMustCarryTheCode) {
-  ASSERT_NE(code_at(kLetters, 1, 'b'), nullptr);
-  EXPECT_EQ(code_at(kLetters, 1, 'b')->value, 2);
-  EXPECT_EQ(code_at(kLetters, 2, 'c'), nullptr);  // a gap in the codes
-  EXPECT_EQ(code_at(kLetters, 3, 'e'), nullptr);  // beyond the table
-  EXPECT_EQ(code_at(kLetters, SIZE_MAX, 'e'), nullptr);
+  ASSERT_NE(code_at(kLetters, 'b', 1), nullptr);
+  EXPECT_EQ(code_at(kLetters, 'b', 1)->value, 2);
+  EXPECT_EQ(code_at(kLetters, 'c', 2), nullptr);  // a gap in the codes
+  EXPECT_EQ(code_at(kLetters, 'e', 3), nullptr);  // beyond the table
+  EXPECT_EQ(code_at(kLetters, 'e', SIZE_MAX), nullptr);
 }
 
 struct TextRow {
