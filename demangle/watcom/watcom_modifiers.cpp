@@ -10,13 +10,13 @@ namespace {
 // The part is read in any case and written unless the flags leave out
 // "__based" parts.
 void based_part(WatcomContext& ctx, DName& modifiers) {
-  const WatcomBased* kind = find_watcom_based(current(ctx));
+  const WatcomBased* kind = find_watcom_based(ctx.state.current());
   if (kind == nullptr) dm_fail(DM_ERR_INVALID);
-  advance(ctx);
+  ctx.state.take();
   DName base;
   switch (kind->kind) {
     case WatcomBasedKind::CLASS:
-      if (current(ctx) != '$') dm_fail(DM_ERR_INVALID);
+      if (ctx.state.current() != '$') dm_fail(DM_ERR_INVALID);
       base = watcom_class_name(ctx, /*closing=*/false);
       break;
     case WatcomBasedKind::LENGTH:
@@ -42,8 +42,8 @@ void based_part(WatcomContext& ctx, DName& modifiers) {
 // modifiers := {"N" | "F" | "G" | "H" | "X" | "Y" | "U" | "J" based}   (either case)
 DName watcom_modifiers(WatcomContext& ctx, int member, bool* unsigned_mark) {
   DName text;
-  while (const WatcomModifier* modifier = find_watcom_modifier(current(ctx))) {
-    advance(ctx);
+  while (const WatcomModifier* modifier = find_watcom_modifier(ctx.state.current())) {
+    ctx.state.take();
     switch (modifier->kind) {
       case WatcomModifierKind::MODEL:
         model_keyword(text, modifier->value);

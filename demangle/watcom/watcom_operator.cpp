@@ -14,17 +14,17 @@ bool payload_names_class(const char* payload, uint32_t length) {
 
 // operator := "w" special | code2 | "te$"      (code2 in kOperators, either case)
 DName watcom_operator(WatcomContext& ctx) {
-  char first = current(ctx);
+  char first = ctx.state.current();
   if (to_lower_ascii(first) == 'w') {
-    advance(ctx);
+    ctx.state.take();
     return watcom_special(ctx);
   }
   if (first == '\0') dm_fail(DM_ERR_INVALID);
-  advance(ctx);
-  const WatcomOperator* op = find_watcom_operator(first, current(ctx));
+  ctx.state.take();
+  const WatcomOperator* op = find_watcom_operator(first, ctx.state.current());
   if (op == nullptr) dm_fail(DM_ERR_INVALID);
-  advance(ctx);
-  if (op->closed_by_dollar && !accept(ctx, '$')) dm_fail(DM_ERR_INVALID);
+  ctx.state.take();
+  if (op->closed_by_dollar && !ctx.state.accept('$')) dm_fail(DM_ERR_INVALID);
 
   DName name;
   if (op->text != nullptr) name = DName(op->text);
@@ -38,10 +38,8 @@ DName watcom_operator(WatcomContext& ctx) {
 // payload := ("O" | "o") ("2" | "4") class-name     (when it ends in "$")
 //          | any characters
 DName watcom_special(WatcomContext& ctx) {
-  char first = current(ctx);
-  advance(ctx);
-  char second = current(ctx);
-  advance(ctx);
+  char first = ctx.state.take();
+  char second = ctx.state.take();
   if (first == '\0' || second == '\0') dm_fail(DM_ERR_INVALID);
   const WatcomSpecial& special = find_watcom_special(first, second);
   DName text(special.text);

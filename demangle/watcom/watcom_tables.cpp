@@ -129,39 +129,30 @@ constexpr WatcomDeclaratorOp kDeclaratorOps[] = {
     {'m', "::*", true},
 };
 
-bool same_code(const char (&code)[2], char first, char second) {
-  return code[0] == to_lower_ascii(first) && code[1] == to_lower_ascii(second);
-}
-
-// The entry of `table` whose `letter` is `c` in either case, or null.
-template <class Entry, std::size_t N>
-const Entry* find_letter(const Entry (&table)[N], char c) {
-  for (const Entry& entry : table) {
-    if (entry.letter == to_lower_ascii(c)) return &entry;
-  }
-  return nullptr;
+// The row of `rows` whose two-character code is `first` `second` in either
+// case, or null.
+template <class Row, std::size_t N>
+const Row* find_pair(const Row (&rows)[N], char first, char second) {
+  const char lower_first = to_lower_ascii(first);
+  const char lower_second = to_lower_ascii(second);
+  return find_row(rows, [&](const Row& row) { return row.code[0] == lower_first && row.code[1] == lower_second; });
 }
 
 }  // namespace
 
-const WatcomOperator* find_watcom_operator(char first, char second) {
-  for (const WatcomOperator& op : kOperators) {
-    if (same_code(op.code, first, second)) return &op;
-  }
-  return nullptr;
-}
+const WatcomOperator* find_watcom_operator(char first, char second) { return find_pair(kOperators, first, second); }
 
 const WatcomSpecial& find_watcom_special(char first, char second) {
-  for (const WatcomSpecial& special : kSpecials) {
-    if (same_code(special.code, first, second)) return special;
-  }
-  return kInternalSpecial;
+  const WatcomSpecial* special = find_pair(kSpecials, first, second);
+  return special != nullptr ? *special : kInternalSpecial;
 }
 
-const WatcomModifier* find_watcom_modifier(char letter) { return find_letter(kModifiers, letter); }
+const WatcomModifier* find_watcom_modifier(char letter) { return find_code(kModifiers, to_lower_ascii(letter)); }
 
-const WatcomBased* find_watcom_based(char letter) { return find_letter(kBasedKinds, letter); }
+const WatcomBased* find_watcom_based(char letter) { return find_code(kBasedKinds, to_lower_ascii(letter)); }
 
-const WatcomBaseType* find_watcom_base_type(char letter) { return find_letter(kBaseTypes, letter); }
+const WatcomBaseType* find_watcom_base_type(char letter) { return find_code(kBaseTypes, to_lower_ascii(letter)); }
 
-const WatcomDeclaratorOp* find_watcom_declarator_op(char letter) { return find_letter(kDeclaratorOps, letter); }
+const WatcomDeclaratorOp* find_watcom_declarator_op(char letter) {
+  return find_code(kDeclaratorOps, to_lower_ascii(letter));
+}

@@ -44,7 +44,7 @@ enum class WatcomModifierKind : uint8_t {
 };
 
 struct WatcomModifier {
-  char letter;
+  char code;  // lower case
   WatcomModifierKind kind;
   uint8_t value;
 };
@@ -60,7 +60,7 @@ enum class WatcomBasedKind : uint8_t {
 };
 
 struct WatcomBased {
-  char letter;
+  char code;  // lower case
   WatcomBasedKind kind;
   const char* text;  // FIXED only
 };
@@ -70,9 +70,9 @@ const WatcomBased* find_watcom_based(char letter);
 
 // A fundamental type letter: its BaseTypeCode without and after "U".
 struct WatcomBaseType {
-  char letter;
-  uint8_t code;
-  uint8_t unsigned_code;  // kNoUnsignedForm when "U" may not precede it
+  char code;  // lower case
+  uint8_t type;
+  uint8_t unsigned_type;  // kNoUnsignedForm when "U" may not precede it
 };
 constexpr uint8_t kNoUnsignedForm = 0xFF;
 
@@ -81,7 +81,7 @@ const WatcomBaseType* find_watcom_base_type(char letter);
 
 // A declarator operator letter: pointer, reference, member pointer.
 struct WatcomDeclaratorOp {
-  char letter;
+  char code;  // lower case
   const char* text;
   bool class_name;  // a "$"-introduced class name may stand in front of the text
 };
