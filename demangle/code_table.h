@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 
 // The first row for which `match(row)` holds, or null.
 template <class Row, size_t N, class Match>
@@ -19,6 +20,15 @@ constexpr const Row* find_row(const Row (&rows)[N], Match match) {
 template <class Row, size_t N, class Code>
 constexpr const Row* find_code(const Row (&rows)[N], Code code) {
   return find_row(rows, [code](const Row& row) { return row.code == code; });
+}
+
+// The row whose code is a text equal to the `length` characters at `text`
+// (which need not be terminated there), or null.
+template <class Row, size_t N>
+const Row* find_text_code(const Row (&rows)[N], const char* text, size_t length) {
+  return find_row(rows, [text, length](const Row& row) {
+    return std::strlen(row.code) == length && std::memcmp(row.code, text, length) == 0;
+  });
 }
 
 // The row of `code` at `index` (a table kept in the order of its codes is

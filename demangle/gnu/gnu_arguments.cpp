@@ -47,22 +47,22 @@ DName gnu_arguments(bool top) {
   if (state.at_end()) text += "void";
   uint64_t arguments = 0;
   bool ends_list = false;  // after "..."
-  while (!state.at_end() && gnu_peek() != '_') {
+  while (!state.at_end() && state.current() != '_') {
     if (arguments != 0) list_separator(text);
     DName type;
     uint32_t copies = 1;
-    switch (gnu_peek()) {
+    switch (state.current()) {
       case 'N':
-        gnu_skip();
+        state.take();
         copies = gnu_index(count_base);
         if (!gnu_soft_error_set()) type = gnu_type_ref(reference_base);
         break;
       case 'T':
-        gnu_skip();
+        state.take();
         type = gnu_type_ref(reference_base);
         break;
       case 'e':
-        gnu_skip();
+        state.take();
         base_type_name(text, BT_ELLIPSIS);
         if (top) state.result |= DMI_VARARGS;
         ++arguments;

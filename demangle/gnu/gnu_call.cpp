@@ -39,38 +39,11 @@ GnuCall& gnu_call() {
   return *t_call;
 }
 
-GnuNesting::GnuNesting() {
-  if (++gnu_call().nesting > kMaxNesting) dm_fail(DM_ERR_INVALID);
-}
-
-GnuNesting::~GnuNesting() { --gnu_call().nesting; }
-
-bool gnu_starts_with(const char* p, const char* prefix) {
-  return std::strncmp(p, prefix, std::strlen(prefix)) == 0;
-}
-
 char* gnu_find_pair(char* p) { return std::strstr(p, "__"); }
 
 char* gnu_skip_underscores(char* p) {
   while (*p == '_') ++p;
   return p;
-}
-
-uint32_t gnu_chars_left(uint32_t limit) {
-  const char* p = dm_state().cursor;
-  uint32_t left = 0;
-  while (left < limit && p[left] != '\0') ++left;
-  return left;
-}
-
-uint32_t gnu_number() {
-  DemangleState& state = dm_state();
-  uint32_t value = 0;
-  while (is_digit(state.current())) {
-    value = value * 10 + static_cast<uint32_t>(*state.cursor - '0');
-    ++state.cursor;
-  }
-  return value;
 }
 
 void gnu_tolerate_end() {
@@ -89,7 +62,7 @@ uint32_t gnu_index(int base) {
   const char* run_end = state.cursor;
   while (is_digit(*run_end)) ++run_end;
   if (base >= 0 && run_end - state.cursor >= 2 && *run_end == '_') {
-    value = gnu_number();
+    value = read_decimal_wrapping(dm_state());
     ++state.cursor;  // the "_"
   } else {
     value = static_cast<uint32_t>(*state.cursor - '0');

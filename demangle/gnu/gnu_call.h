@@ -56,7 +56,6 @@ class GnuCall {
 
   GlobalMarker global = GlobalMarker::kNone;
   RememberedTypes remembered;
-  unsigned nesting = 0;
 
  private:
   GnuVariant variant_;
@@ -66,25 +65,13 @@ class GnuCall {
 // The context of the gnu_name call running on this thread.
 GnuCall& gnu_call();
 
-// Every decoder that can be reached again from within itself (types inside
-// argument lists inside types, template arguments, function names inside
-// "X" arguments and thunks) holds one of these while it runs. Past
-// kMaxNesting levels the name is invalid (-3): real names nest a handful of
-// levels, and the bound keeps the stack of a call small whatever the input.
-class GnuNesting {
- public:
-  static constexpr unsigned kMaxNesting = 64;
-
-  GnuNesting();
-  ~GnuNesting();
-  GnuNesting(const GnuNesting&) = delete;
-  GnuNesting& operator=(const GnuNesting&) = delete;
-};
+// Deepest nesting of the decoders that can be reached again from within
+// themselves (types inside argument lists inside types, template arguments,
+// function names inside "X" arguments and thunks; NestingGuard): real names
+// nest a handful of levels.
+constexpr uint32_t kGnuMaxNesting = 64;
 
 // ---- Reading the input at the cursor ----
-
-// The character under the cursor ('\0' at the end of the input).
-inline char gnu_peek() { return dm_state().current(); }
 
 // True when a soft error has been set in this call (count above 0), as
 // opposed to a name that merely tolerates running out (-1).
@@ -95,29 +82,11 @@ inline bool gnu_soft_error_set() { return dm_state().soft_errors > 0; }
 // anything else is dm_fail(-3).
 void gnu_tolerate_end();
 
-// Consumes the character under the cursor; at the end it stays there.
-inline void gnu_skip() {
-  DemangleState& state = dm_state();
-  if (!state.at_end()) ++state.cursor;
-}
-
-// True when the text at `p` begins with `prefix` (stops at the input's end).
-bool gnu_starts_with(const char* p, const char* prefix);
-
 // The first "__" at or after `p`, or null.
 char* gnu_find_pair(char* p);
 
 // `p` moved past a run of "_".
 char* gnu_skip_underscores(char* p);
-
-// The characters left in the input, counted up to `limit` at most (so that
-// a length that claims more than is there costs no more than the input).
-uint32_t gnu_chars_left(uint32_t limit);
-
-// number ::= digit*
-// The run of digits at the cursor as an unsigned 32-bit value that wraps on
-// overflow; no digit gives 0.
-uint32_t gnu_number();
 
 // index ::= digit digit+ "_" | digit
 // With `base` 0 or above, two or more digits followed by "_" form the number

@@ -12,7 +12,7 @@ constexpr uint32_t kTemplateMarkerLength = sizeof(kTemplateMarker) - 1;
 DName cut_class_name() {
   DemangleState& state = dm_state();
   DName text;
-  uint32_t left = gnu_chars_left(UINT32_MAX);
+  uint32_t left = state.left(UINT32_MAX);
   if (left != 0) take_chars(text, left);
   state.soft_errors = 1;
   truncation_mark(text);
@@ -22,7 +22,7 @@ DName cut_class_name() {
 // The first "__pt__" in [p, end), or null.
 const char* find_template_marker(const char* p, const char* end) {
   for (; end - p >= static_cast<ptrdiff_t>(kTemplateMarkerLength); ++p) {
-    if (gnu_starts_with(p, kTemplateMarker)) return p;
+    if (starts_with(p, kTemplateMarker)) return p;
   }
   return nullptr;
 }
@@ -42,8 +42,8 @@ const char* template_arguments(const char* after_marker, const char* end) {
 
 DName gnu_class_name(DName* holder) {
   DemangleState& state = dm_state();
-  uint32_t length = gnu_number();
-  if (length == 0 || gnu_chars_left(length) < length) {
+  uint32_t length = read_decimal_wrapping(dm_state());
+  if (length == 0 || state.left(length) < length) {
     if (state.soft_errors == 0) dm_fail(DM_ERR_INVALID);
     return cut_class_name();
   }
@@ -51,7 +51,7 @@ DName gnu_class_name(DName* holder) {
   DName text = take_chars_marked(length);
   if (!gnu_soft_error_set()) {
     if (holder != nullptr) *holder = text;
-    if (gnu_peek() == 'X') text += gnu_alt_template_args();
+    if (state.current() == 'X') text += gnu_alt_template_args();
   }
   return text;
 }
@@ -88,9 +88,9 @@ DName gnu_pt_template_name(uint32_t length, DName* holder) {
 DName gnu_qualified_name(DName* holder, bool top) {
   DemangleState& state = dm_state();
   GnuCall& call = gnu_call();
-  bool underscores = gnu_peek() == '_';
-  if (underscores) gnu_skip();
-  char count = gnu_peek();
+  bool underscores = state.current() == '_';
+  if (underscores) state.take();
+  char count = state.current();
   if (count < '1' || count > '9' || (underscores && state.cursor[1] != '_')) {
     gnu_tolerate_end();
     return DName();
@@ -101,17 +101,17 @@ DName gnu_qualified_name(DName* holder, bool top) {
 
   DName name;
   for (uint32_t i = 0; i < components; ++i) {
-    if (gnu_peek() == '_') gnu_skip();
+    if (state.current() == '_') state.take();
     DName component;
-    if (gnu_peek() == 't') {
+    if (state.current() == 't') {
       if (call.second()) dm_fail(DM_ERR_INVALID);
-      gnu_skip();
+      state.take();
       component = gnu_template_name(holder);
     } else {
-      component = take_chars_marked(gnu_number());
+      component = take_chars_marked(read_decimal_wrapping(dm_state()));
       if (gnu_soft_error_set()) break;
       if (holder != nullptr) *holder = component;
-      if (call.second() && gnu_peek() == 'X') component += gnu_alt_template_args();
+      if (call.second() && state.current() == 'X') component += gnu_alt_template_args();
     }
     if (i != 0) name += "::";
     name += component;

@@ -13,18 +13,18 @@ DName virtual_table_parts() {
   DemangleState& state = dm_state();
   DName text;
   while (!state.at_end()) {
-    char c = gnu_peek();
+    char c = state.current();
     if (c == '$' || c == '.') {
       text += "::";
-      gnu_skip();
+      state.take();
     } else if (c == 'Q') {
-      gnu_skip();
+      state.take();
       text += gnu_qualified_name(nullptr, true);
     } else if (c == 't') {
-      gnu_skip();
+      state.take();
       text += gnu_template_name(nullptr);
     } else if (is_digit(c)) {
-      take_chars(text, gnu_number());
+      take_chars(text, read_decimal_wrapping(dm_state()));
     } else {
       const char* start = state.cursor;
       size_t length = std::strcspn(start, "$.");
@@ -44,9 +44,9 @@ DName thunk_name() {
   state.result |= DMI_THUNK;
   state.set_info(DMI_CONVENTION, DMI_CONV_GIVEN_NONE);
   DName text(kGnuThunkOpen);
-  text += decimal_name(gnu_number());
+  text += decimal_name(read_decimal_wrapping(dm_state()));
   text += kGnuThunkClose;
-  gnu_skip();  // one character, whatever it is
+  state.take();  // one character, whatever it is
   DName function = gnu_function_name(GnuNameMode::kThunk);
   if (!state.at_end()) gnu_signature(function, true);
   if (function.isEmpty() || !state.at_end()) dm_fail(DM_ERR_INVALID);
@@ -75,9 +75,9 @@ bool static_member_name(DName& out) {
     return false;
   }
   if (state.cursor != separator) dm_fail(DM_ERR_INVALID);
-  gnu_skip();
+  state.take();
   DName member;
-  take_chars(member, gnu_chars_left(UINT32_MAX));
+  take_chars(member, state.left(UINT32_MAX));
   out = class_name + "::" + member;
   state.set_info(DMI_ACCESS, DMI_ACCESS_MEMBER);
   return true;
@@ -89,23 +89,23 @@ bool gnu_special_name(DName& out) {
   DemangleState& state = dm_state();
   const char* p = state.cursor;
   if (p[0] != '_') return false;
-  if (gnu_starts_with(p, "_$_") || gnu_starts_with(p, "_._")) {
+  if (starts_with(p, "_$_") || starts_with(p, "_._")) {
     state.cursor += 3;
     state.set_info(DMI_NAME_KIND, DMI_KIND_DESTRUCTOR);
     out = DName();
     return true;
   }
-  if (gnu_starts_with(p, "_vt") && (p[3] == '$' || p[3] == '.')) {
+  if (starts_with(p, "_vt") && (p[3] == '$' || p[3] == '.')) {
     state.cursor += 4;
     out = virtual_table_parts();
     return true;
   }
-  if (gnu_starts_with(p, "__vt_")) {
+  if (starts_with(p, "__vt_")) {
     state.cursor += 5;
     out = virtual_table_parts();
     return true;
   }
-  if (gnu_starts_with(p, "__thunk_")) {
+  if (starts_with(p, "__thunk_")) {
     state.cursor += 8;
     out = thunk_name();
     return true;
@@ -116,7 +116,7 @@ bool gnu_special_name(DName& out) {
 
 bool gnu_alt_special_name(DName& out) {
   DemangleState& state = dm_state();
-  if (!gnu_starts_with(state.cursor, "__")) return false;
+  if (!starts_with(state.cursor, "__")) return false;
   const GnuAltSpecial* special = gnu_alt_special(state.cursor + 2);
   if (special == nullptr) return false;
   state.cursor += 2 + std::strlen(special->letters);
@@ -124,8 +124,8 @@ bool gnu_alt_special_name(DName& out) {
   DName text;
   switch (special->follow) {
     case GnuAltFollow::kNumberThenF:
-      gnu_number();
-      if (gnu_starts_with(state.cursor, "__F")) {
+      read_decimal_wrapping(dm_state());
+      if (starts_with(state.cursor, "__F")) {
         state.cursor += 2;
       } else {
         gnu_report_unusual_name();
@@ -138,9 +138,9 @@ bool gnu_alt_special_name(DName& out) {
       state.set_info(DMI_ACCESS, DMI_ACCESS_VTABLE);
       break;
     case GnuAltFollow::kNameBefore:
-      if (gnu_peek() == 'L') {
-        gnu_skip();
-        text = take_chars_marked(gnu_number());
+      if (state.current() == 'L') {
+        state.take();
+        text = take_chars_marked(read_decimal_wrapping(dm_state()));
       }
       break;
   }

@@ -29,7 +29,7 @@ void cut_long_name() {
 // the name tolerates running out).
 DName rest_of_input() {
   DName name;
-  take_chars(name, gnu_chars_left(UINT32_MAX));
+  take_chars(name, dm_state().left(UINT32_MAX));
   return name;
 }
 
@@ -41,13 +41,13 @@ bool read_global_marker(DName& special) {
   DemangleState& state = dm_state();
   GnuCall& call = gnu_call();
   char* p = state.cursor;
-  if (gnu_starts_with(p, "_GLOBAL_") && (p[8] == '$' || p[8] == '.') && (p[9] == 'D' || p[9] == 'I') &&
+  if (starts_with(p, "_GLOBAL_") && (p[8] == '$' || p[8] == '.') && (p[9] == 'D' || p[9] == 'I') &&
       p[10] == p[8]) {
     call.global = p[9] == 'D' ? GlobalMarker::kDestructors : GlobalMarker::kConstructors;
     state.cursor += 11;
     return gnu_special_name(special);
   }
-  if (gnu_starts_with(p, "__st") && (p[4] == 'd' || p[4] == 'i') && p[5] == '_' && p[6] == '_') {
+  if (starts_with(p, "__st") && (p[4] == 'd' || p[4] == 'i') && p[5] == '_' && p[6] == '_') {
     call.global = p[4] == 'd' ? GlobalMarker::kDestructors : GlobalMarker::kConstructors;
     state.cursor += 7;
   }
@@ -74,8 +74,7 @@ bool is_class_group_list(const char* p) {
   bool any = false;
   while (*p != '\0') {
     if (!is_digit(*p)) return false;
-    uint32_t length = 0;
-    while (is_digit(*p)) length = length * 10 + static_cast<uint32_t>(*p++ - '0');
+    uint32_t length = read_decimal_wrapping(p);
     if (length == 0) return false;
     for (uint32_t i = 0; i < length; ++i) {
       if (*p++ == '\0') return false;
@@ -92,9 +91,9 @@ DName virtual_table_name() {
   DName name(kGnuVirtualTable);
   while (!state.at_end()) {
     DName class_name;
-    take_chars(class_name, gnu_number());
+    take_chars(class_name, read_decimal_wrapping(dm_state()));
     scope_join(name, class_name);
-    if (gnu_starts_with(state.cursor, "__")) state.cursor += 2;
+    if (starts_with(state.cursor, "__")) state.cursor += 2;
   }
   state.set_info(DMI_ACCESS, DMI_ACCESS_VTABLE);
   return name;
@@ -113,13 +112,13 @@ DName name_beginning_with_pair(char* separator_end, GnuNameMode mode) {
       state.cursor = separator_end;
       return DName();
     }
-    if (gnu_starts_with(separator_end, "vtbl__") && is_class_group_list(separator_end + 6)) {
+    if (starts_with(separator_end, "vtbl__") && is_class_group_list(separator_end + 6)) {
       state.cursor = separator_end + 6;
       return virtual_table_name();
     }
   } else if (is_digit(c)) {
     state.cursor = separator_end;
-    gnu_number();
+    read_decimal_wrapping(dm_state());
     return rest_of_input();
   }
   char* next = gnu_find_pair(separator_end);
@@ -133,8 +132,8 @@ DName name_beginning_with_pair(char* separator_end, GnuNameMode mode) {
 }  // namespace
 
 DName gnu_function_name(GnuNameMode mode) {
-  GnuNesting nesting;  // a thunk's function may be another "_GLOBAL_" thunk
   DemangleState& state = dm_state();
+  NestingGuard nesting(state, kGnuMaxNesting);  // a thunk's function may be another "_GLOBAL_" thunk
   GnuCall& call = gnu_call();
   if (call.first()) {
     DName special;
@@ -148,8 +147,8 @@ DName gnu_function_name(GnuNameMode mode) {
   if (mode == GnuNameMode::kTemplateArgument) return gnu_operator_name(separator_end);
   if (separator == start && separator_end == start + 2) return name_beginning_with_pair(separator_end, mode);
 
-  if (call.first() && gnu_starts_with(separator_end, "pt")) {
-    return gnu_pt_template_name(gnu_chars_left(UINT32_MAX), nullptr);
+  if (call.first() && starts_with(separator_end, "pt")) {
+    return gnu_pt_template_name(state.left(UINT32_MAX), nullptr);
   }
   if (*separator_end == '\0') return name_without_separator(mode);
   if (mode == GnuNameMode::kTopLevel) {

@@ -29,7 +29,7 @@ DName gnu_operator_name(char* separator_end) {
   DemangleState& state = dm_state();
   GnuCall& call = gnu_call();
   char* start = state.cursor;
-  if (gnu_starts_with(start, "__ct") || gnu_starts_with(start, "__dt")) {
+  if (starts_with(start, "__ct") || starts_with(start, "__dt")) {
     state.set_info(DMI_NAME_KIND, start[2] == 'c' ? DMI_KIND_CONSTRUCTOR : DMI_KIND_DESTRUCTOR);
     state.cursor = separator_end;
     return DName();
@@ -41,21 +41,21 @@ DName gnu_operator_name(char* separator_end) {
   state.cursor = separator_end;
 
   GnuOperatorLookup code{nullptr, 0, false, false};
-  if (call.first() && length >= 3 && (gnu_starts_with(start, "op$") || gnu_starts_with(start, "op."))) {
+  if (call.first() && length >= 3 && (starts_with(start, "op$") || starts_with(start, "op."))) {
     code = {start + 3, static_cast<uint32_t>(length - 3), false, true};
     if (code.length == 0) {
       state.set_info(DMI_NAME_KIND, DMI_KIND_OPERATOR);
       return DName("operator=");
     }
     if (code.length == 1) dm_fail(DM_ERR_INVALID);
-    if (code.length >= 9 && gnu_starts_with(code.code, "assign_")) {
+    if (code.length >= 9 && starts_with(code.code, "assign_")) {
       code.code += 7;
       code.length -= 7;
       code.assignment = true;
     }
-  } else if (call.first() && length >= 5 && (gnu_starts_with(start, "type$") || gnu_starts_with(start, "type."))) {
+  } else if (call.first() && length >= 5 && (starts_with(start, "type$") || starts_with(start, "type."))) {
     return conversion_operator(start + 5, separator_end);
-  } else if (length >= 4 && gnu_starts_with(start, "__op")) {
+  } else if (length >= 4 && starts_with(start, "__op")) {
     return conversion_operator(start + 4, separator_end);
   } else if (length >= 4 && start[0] == '_' && start[1] == '_' && is_lower(start[2]) && is_lower(start[3])) {
     if (length == 4) {

@@ -57,7 +57,7 @@ void set_qualifier(SignatureState& s, unsigned bit) {
 bool read_signature_element(SignatureState& s) {
   DemangleState& state = dm_state();
   GnuCall& call = gnu_call();
-  char c = gnu_peek();
+  char c = state.current();
   if (is_digit(c)) {
     DName* holder = s.name.isEmpty() ? arena_new<DName>() : nullptr;
     DName class_name = gnu_class_name(holder);
@@ -67,7 +67,7 @@ bool read_signature_element(SignatureState& s) {
   }
   switch (c) {
     case 'Q': {
-      gnu_skip();
+      state.take();
       DName* holder = arena_new<DName>();
       DName class_name = gnu_qualified_name(holder, s.top);
       if (gnu_soft_error_set()) return false;
@@ -77,7 +77,7 @@ bool read_signature_element(SignatureState& s) {
     }
     case 't': {
       if (call.second()) dm_fail(DM_ERR_INVALID);
-      gnu_skip();
+      state.take();
       DName* holder = arena_new<DName>();
       DName class_name = gnu_template_name(holder);
       call.remembered.add(class_name);
@@ -89,24 +89,24 @@ bool read_signature_element(SignatureState& s) {
       return read_arguments(s);
     }
     case 'C':
-      gnu_skip();
+      state.take();
       set_qualifier(s, CV_CONST);
       return true;
     case 'V':
-      gnu_skip();
+      state.take();
       set_qualifier(s, CV_VOLATILE);
       return true;
     case 'S':
-      gnu_skip();
+      state.take();
       if (s.is_static) dm_fail(DM_ERR_INVALID);
       s.is_static = true;
       state.result |= DMI_STATIC;
       return true;
     case 'F':
-      gnu_skip();
+      state.take();
       if (call.second()) call.remembered.clear();
       // A lone "v" at the end is an empty list, not an argument of type void.
-      if (gnu_peek() == 'v' && state.cursor[1] == '\0') gnu_skip();
+      if (state.current() == 'v' && state.cursor[1] == '\0') state.take();
       return read_arguments(s);
     case '_':
       dm_fail(DM_ERR_INVALID);

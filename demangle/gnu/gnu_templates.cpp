@@ -21,8 +21,9 @@ void copy_digits(DName& text) { copy_run(text, is_digit); }
 
 // An optional "m" for a minus sign.
 void read_sign(DName& text) {
-  if (gnu_peek() == 'm') {
-    gnu_skip();
+  DemangleState& state = dm_state();
+  if (state.current() == 'm') {
+    state.take();
     text += '-';
   }
 }
@@ -30,6 +31,7 @@ void read_sign(DName& text) {
 // value ::= per the first decisive letter of the value's type, which starts
 // at `type_start` in the input (see GnuValueForm).
 DName template_value(const char* type_start, const DName& type) {
+  DemangleState& state = dm_state();
   const char* p = type_start;
   while (gnu_value_form(*p) == GnuValueForm::kNotDecisive) ++p;
   DName value;
@@ -43,14 +45,14 @@ DName template_value(const char* type_start, const DName& type) {
       take_chars(value, gnu_index(1));
       break;
     case GnuValueForm::kBool: {
-      uint32_t truth = gnu_number();
+      uint32_t truth = read_decimal_wrapping(dm_state());
       if (truth > 1) dm_fail(DM_ERR_INVALID);
       value = DName(truth == 1 ? "true" : "false");
       break;
     }
     case GnuValueForm::kChar: {
       read_sign(value);
-      uint32_t code = gnu_number();
+      uint32_t code = read_decimal_wrapping(dm_state());
       // Code 0 would end the text, and a code above 255 is no character.
       if (code == 0 || code > 255) dm_fail(DM_ERR_INVALID);
       value += '\'';
@@ -61,13 +63,13 @@ DName template_value(const char* type_start, const DName& type) {
     case GnuValueForm::kReal:
       read_sign(value);
       copy_digits(value);
-      if (gnu_peek() == '.') {
-        gnu_skip();
+      if (state.current() == '.') {
+        state.take();
         value += '.';
         copy_digits(value);
       }
-      if (gnu_peek() == 'e') {
-        gnu_skip();
+      if (state.current() == 'e') {
+        state.take();
         value += 'e';
         copy_digits(value);
       }
@@ -92,9 +94,9 @@ void end_cut_list(DName& text) {
 // Returns false when the argument breaks off (the error path of the list).
 bool address_argument(DName& text) {
   DemangleState& state = dm_state();
-  uint32_t length = gnu_number();
-  if (length == 0 || gnu_chars_left(length) < length) {
-    if (state.soft_errors != 0) state.cursor += gnu_chars_left(UINT32_MAX);
+  uint32_t length = read_decimal_wrapping(dm_state());
+  if (length == 0 || state.left(length) < length) {
+    if (state.soft_errors != 0) state.cursor += state.left(UINT32_MAX);
     return false;
   }
   cut_input(state.cursor + length);
@@ -126,22 +128,23 @@ bool number_argument(DName& text) {
 // One argument of an "X" list, appended to `text`. Returns false on the
 // error path.
 bool alt_template_argument(DName& text) {
-  switch (gnu_peek()) {
+  DemangleState& state = dm_state();
+  switch (state.current()) {
     case 'A':
-      gnu_skip();
+      state.take();
       return address_argument(text);
     case 'S':
       return number_argument(text);
     case 'T': {
-      gnu_skip();
+      state.take();
       DName base = gnu_base_type();
       if (gnu_soft_error_set() && base.isEmpty()) truncation_mark(base);
       text += base;
       return true;
     }
     case 'U':
-      gnu_skip();
-      text += take_chars_marked(gnu_number());
+      state.take();
+      text += take_chars_marked(read_decimal_wrapping(dm_state()));
       return true;
     default:
       return false;
@@ -151,7 +154,7 @@ bool alt_template_argument(DName& text) {
 }  // namespace
 
 DName gnu_template_name(DName* holder) {
-  DName name = take_chars_marked(gnu_number());
+  DName name = take_chars_marked(read_decimal_wrapping(dm_state()));
   if (holder != nullptr) *holder = name;
   DName text = name + '<';
   uint32_t count = gnu_index(1);
@@ -159,8 +162,8 @@ DName gnu_template_name(DName* holder) {
   for (uint32_t i = 0; i < count; ++i) {
     if (i != 0) list_separator(text);
     const char* before = state.cursor;
-    if (gnu_peek() == 'Z') {
-      gnu_skip();
+    if (state.current() == 'Z') {
+      state.take();
       text += gnu_type();
     } else {
       DName type = gnu_type();
@@ -174,17 +177,17 @@ DName gnu_template_name(DName* holder) {
 }
 
 DName gnu_alt_template_args() {
-  GnuNesting nesting;
   DemangleState& state = dm_state();
-  gnu_skip();  // the "X"
+  NestingGuard nesting(state, kGnuMaxNesting);
+  state.take();  // the "X"
   DName text('<');
   for (;;) {
     if (!alt_template_argument(text)) {
       end_cut_list(text);
       break;
     }
-    if (gnu_peek() == '_') {
-      gnu_skip();
+    if (state.current() == '_') {
+      state.take();
       break;
     }
     if (gnu_soft_error_set()) {

@@ -58,20 +58,21 @@ bool read_dimensions(Declarator& d) {
     dimension += ']';
     d.append(dimension);
     state.cursor = const_cast<char*>(end) + 1;
-    if (gnu_peek() != 'A') return true;
-    gnu_skip();
+    if (state.current() != 'A') return true;
+    state.take();
   }
 }
 
 // function ::= arguments "_"   (after the "F"); the return type follows.
 // Returns false when the prefixes stop here.
 bool read_function(Declarator& d) {
+  DemangleState& state = dm_state();
   d.close_pointers();
   d.append(gnu_arguments(false));
   if (gnu_soft_error_set()) return false;
-  if (gnu_peek() == '_') {
-    gnu_skip();
-  } else if (!dm_state().at_end()) {
+  if (state.current() == '_') {
+    state.take();
+  } else if (!state.at_end()) {
     dm_fail(DM_ERR_INVALID);
   }
   return true;
@@ -81,33 +82,33 @@ bool read_function(Declarator& d) {
 // (after the "M" or "O"). Returns false when the prefixes stop here.
 bool read_member_pointer(Declarator& d, bool function) {
   DemangleState& state = dm_state();
-  d.member_of(take_chars_marked(gnu_number()));
+  d.member_of(take_chars_marked(read_decimal_wrapping(dm_state())));
   if (gnu_soft_error_set()) {
     ++state.soft_errors;
     return false;
   }
   if (!function) return true;
   unsigned qualifiers = 0;
-  if (gnu_peek() == 'C') {
+  if (state.current() == 'C') {
     qualifiers |= CV_CONST;
-    gnu_skip();
+    state.take();
   }
-  if (gnu_peek() == 'V') {
+  if (state.current() == 'V') {
     qualifiers |= CV_VOLATILE;
-    gnu_skip();
+    state.take();
   }
-  if (gnu_peek() != 'F') {
+  if (state.current() != 'F') {
     gnu_tolerate_end();
     return false;
   }
-  gnu_skip();
+  state.take();
   d.append(gnu_arguments(false));
   if (gnu_soft_error_set()) return false;
-  if (gnu_peek() != '_') {
+  if (state.current() != '_') {
     gnu_tolerate_end();
     return false;
   }
-  gnu_skip();
+  state.take();
   d.qualify(qualifiers);
   return true;
 }
@@ -121,51 +122,52 @@ void mark_cut_base(DName& base) {
 }  // namespace
 
 DName gnu_type() {
-  GnuNesting nesting;
+  DemangleState& state = dm_state();
+  NestingGuard nesting(dm_state(), kGnuMaxNesting);
   Declarator d;
   DName base;
   bool base_read = false;
   bool reading = true;
   while (reading) {
-    switch (gnu_peek()) {
+    switch (state.current()) {
       case 'P':
       case 'p':
-        gnu_skip();
+        state.take();
         d.pointer();
         break;
       case 'R':
-        gnu_skip();
+        state.take();
         d.reference();
         break;
       case 'C':
-        gnu_skip();
+        state.take();
         d.constant();
         break;
       case 'A':
-        gnu_skip();
+        state.take();
         reading = read_dimensions(d);
         break;
       case 'T':
         // A remembered type is the base: "RT0" is a reference to it, with
         // the declarator after the type as for any base ("foo &").
-        gnu_skip();
+        state.take();
         base = gnu_type_ref(0);
         base_read = true;
         reading = false;
         break;
       case 'F':
-        gnu_skip();
+        state.take();
         reading = read_function(d);
         break;
       case 'M':
       case 'O': {
-        bool function = gnu_peek() == 'M';
-        gnu_skip();
+        bool function = state.current() == 'M';
+        state.take();
         reading = read_member_pointer(d, function);
         break;
       }
       case 'G':
-        gnu_skip();
+        state.take();
         break;
       default:
         reading = false;
@@ -173,8 +175,8 @@ DName gnu_type() {
     }
   }
   if (!base_read && !gnu_soft_error_set()) {
-    if (gnu_peek() == 'Q') {
-      gnu_skip();
+    if (state.current() == 'Q') {
+      state.take();
       base = gnu_qualified_name(nullptr, false);
     } else {
       base = gnu_base_type();
@@ -193,7 +195,7 @@ DName gnu_base_type() {
   DName text;
   unsigned sign = 0;
   for (bool modifiers = true; modifiers;) {
-    switch (gnu_peek()) {
+    switch (state.current()) {
       case 'C':
         cv_qualify(text, CV_CONST | CV_BLANK_BEFORE);
         break;
@@ -203,20 +205,20 @@ DName gnu_base_type() {
       case 'S':
       case 'U':
         if (sign != 0) dm_fail(DM_ERR_INVALID);
-        sign = gnu_peek() == 'S' ? BT_SIGNED : BT_UNSIGNED;
+        sign = state.current() == 'S' ? BT_SIGNED : BT_UNSIGNED;
         break;
       default:
         modifiers = false;
         continue;
     }
-    gnu_skip();
+    state.take();
   }
   space_if_nonempty(text);
 
-  char c = gnu_peek();
+  char c = state.current();
   if (is_digit(c) || (c == 'G' && is_digit(state.cursor[1]))) {
     if (sign != 0) dm_fail(DM_ERR_INVALID);
-    if (c == 'G') gnu_skip();
+    if (c == 'G') state.take();
     DName class_name = gnu_class_name(nullptr);
     if (gnu_soft_error_set()) mark_cut_base(class_name);
     text += class_name;
@@ -224,14 +226,14 @@ DName gnu_base_type() {
     if (sign != 0) dm_fail(DM_ERR_INVALID);
   } else if (c == 't') {
     if (sign != 0 || call.second()) dm_fail(DM_ERR_INVALID);
-    gnu_skip();
+    state.take();
     DName template_name = gnu_template_name(nullptr);
     if (gnu_soft_error_set()) mark_cut_base(template_name);
     text += template_name;
   } else {
     const GnuBaseLetter& letter = gnu_base_letter(c);
     if (letter.code == 0 || (sign & ~letter.signs) != 0) dm_fail(DM_ERR_INVALID);
-    gnu_skip();
+    state.take();
     base_type_name(text, letter.code | sign);
   }
   return text;
