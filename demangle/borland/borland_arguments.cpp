@@ -6,7 +6,7 @@
 DName borland_arguments(bool top) {
   DemangleState& state = dm_state();
   if (state.current() == 'v') {
-    ++state.cursor;
+    state.take();
     return DName("(void)");
   }
   DName text('(');
@@ -22,7 +22,7 @@ DName borland_arguments(bool top) {
       DName type;
       bool ellipsis = false;
       if (state.current() == 't') {
-        ++state.cursor;
+        state.take();
         type = list.read_reference();
       } else {
         ellipsis = state.current() == 'e';

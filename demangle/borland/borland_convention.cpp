@@ -5,18 +5,18 @@
 
 DName borland_calling_convention(bool top) {
   DemangleState& state = dm_state();
-  ++state.cursor;  // the "q" that opens the signature
+  state.take();  // the "q" that opens the signature
   bool omit = omit_convention(top);
   DName text;
   const BorlandConvention* code = nullptr;
   while (state.current() == 'q') {
-    const BorlandConvention* entry = borland_convention(state.cursor[1]);
+    const BorlandConvention* entry = borland_convention(state.peek(1));
     if (entry == nullptr) {
-      ++state.cursor;
+      state.take();
       soft_error();
       return text;
     }
-    state.cursor += 2;
+    state.skip(2);
     if (entry->keyword == KW_SAVEREGS) {
       if (!omit) text = convention_keyword(KW_SAVEREGS);
       if (top) state.result |= DMI_SAVEREGS;
@@ -32,7 +32,7 @@ DName borland_calling_convention(bool top) {
 DName borland_cv() {
   DemangleState& state = dm_state();
   unsigned q = 0;
-  for (;; ++state.cursor) {
+  for (;; state.take()) {
     if (state.current() == 'x') {
       q |= CV_CONST;
     } else if (state.current() == 'w') {

@@ -9,7 +9,7 @@ DName lead(const DName& cv) { return cv.isEmpty() ? cv : cv + ' '; }
 
 // return-type ::= type     (after "$"); marked when cut short.
 DName return_type() {
-  ++dm_state().cursor;  // "$"
+  dm_state().take();  // "$"
   DName type = borland_type(false);
   mark_incomplete(type);
   return type;
@@ -73,16 +73,16 @@ DName borland_member_pointer(const DName& cv) {
 
 DName borland_indirection(const DName& cv, unsigned model) {
   DemangleState& state = dm_state();
-  char kind = *state.cursor++;
+  char kind = state.take();
   bool reference = kind == 'r' || kind == 'm';
   bool closure = kind == 'y';
   if (kind == 'n' || kind == 'm') model = MODEL_FAR;
   if (closure) {
-    if (state.current() != 'n' || state.cursor[1] != 'p') {
+    if (state.current() != 'n' || state.peek(1) != 'p') {
       soft_error();
       return cv;
     }
-    state.cursor += 2;
+    state.skip(2);
   }
   DName qualifiers = borland_cv();
 

@@ -94,7 +94,7 @@ Outcome signature(DName& r) {
   if (soft_error_set()) return Outcome::Failed;
   r += qualifiers;
   if (state.current() == '$') {
-    ++state.cursor;
+    state.take();
     DName result = borland_type(false);
     if (state.has_flag(DMF_NO_RETURN_TYPE)) {
       mark_dropped();
@@ -110,10 +110,10 @@ Outcome signature(DName& r) {
 // special ::= "$" ( "b" | "o" | "v" | "x" ) ...   (the cursor on the "$")
 Outcome special_name(DName& r, const DName* holder) {
   DemangleState& state = dm_state();
-  ++state.cursor;
+  state.take();
   char code = state.current();
   if (code == '\0') return Outcome::Failed;
-  ++state.cursor;
+  state.take();
   switch (code) {
     case 'b':
       if (!r.isEmpty()) r += "::";
@@ -127,22 +127,22 @@ Outcome special_name(DName& r, const DName* holder) {
       state.set_info(DMI_NAME_KIND, DMI_KIND_CONVERSION);
       r += borland_type(false);
       if (soft_error_set() || state.current() != '$') return Outcome::Failed;
-      ++state.cursor;
+      state.take();
       return signature(r);
 
     case 'v':
       if (holder != nullptr) {
         // "$vsf": the virtual-destructor thunk of the class.
-        if (state.current() != 's' || state.cursor[1] != 'f' || state.cursor[2] != '\0') return Outcome::Failed;
-        state.cursor += 2;
+        if (state.current() != 's' || state.peek(1) != 'f' || state.peek(2) != '\0') return Outcome::Failed;
+        state.skip(2);
         state.result |= DMI_THUNK;
         r += "::`__vdthk__'";
         return Outcome::Finished;
       } else {
         // "$vc" c1 "$": a virtual-call thunk.
-        if (state.current() != 'c' || state.cursor[1] == '\0' || state.cursor[2] != '$') return Outcome::Failed;
-        char c1 = state.cursor[1];
-        state.cursor += 3;
+        if (state.current() != 'c' || state.peek(1) == '\0' || state.peek(2) != '$') return Outcome::Failed;
+        char c1 = state.peek(1);
+        state.skip(3);
         state.result |= DMI_THUNK;
         r = borland_vcall_thunk(c1);
         return soft_error_set() ? Outcome::Failed : Outcome::Finished;
@@ -152,8 +152,8 @@ Outcome special_name(DName& r, const DName* holder) {
       // "$xp$" or "$xt$" and a type: a type descriptor.
       if (holder != nullptr) return Outcome::Failed;
       char kind = state.current();
-      if ((kind != 'p' && kind != 't') || state.cursor[1] != '$') return Outcome::Failed;
-      state.cursor += 2;
+      if ((kind != 'p' && kind != 't') || state.peek(1) != '$') return Outcome::Failed;
+      state.skip(2);
       if (kind == 'p') {
         r = DName("`__DP");
         state.result |= DMI_MARK_25;

@@ -14,7 +14,7 @@ DName borland_operator(const DName* holder) {
     soft_error();
     return DName();
   }
-  state.cursor += length + 1;
+  state.skip(length + 1);
   switch (op->kind) {
     case OperatorKind::Constructor:
       state.set_info(DMI_NAME_KIND, DMI_KIND_CONSTRUCTOR);

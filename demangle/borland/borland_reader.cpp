@@ -108,6 +108,6 @@ DName BackReferences::read_reference() {
     soft_error();
     return DName();
   }
-  ++state.cursor;
+  state.take();
   return list_at(list_, index - 1);
 }

@@ -24,7 +24,7 @@ bool take_final(const char* text) {
   DemangleState& state = dm_state();
   while (*text != '\0') {
     if (state.current() != *text) return false;
-    ++state.cursor;
+    state.take();
     ++text;
   }
   return state.at_end();
@@ -41,7 +41,7 @@ Next component_suffix(DName& r, DName* holder) {
     if (holder != nullptr) r += ']';
   } else if (is_digit(state.current())) {
     unsigned d = static_cast<unsigned>(state.current() - '0') + 1;
-    ++state.cursor;
+    state.take();
     if (d > (VT_FAR | VT_THISCALL | VT_RTTI)) {
       soft_error();
       return Next::Done;
@@ -96,7 +96,7 @@ DName borland_scope(DName* holder, ScopeMode mode) {
   DName r;
   for (;;) {
     if (state.current() == '@') {
-      ++state.cursor;
+      state.take();
       if (state.at_end()) dm_fail(DM_ERR_INVALID);
       if (!r.isEmpty()) r += "::";
       r += "__linkproc__ ";
@@ -108,7 +108,7 @@ DName borland_scope(DName* holder, ScopeMode mode) {
     if (state.current() == '%') {
       // template ::= "%" identifier "$" template-args
       if (mode == ScopeMode::TemplateValue) dm_fail(DM_ERR_INVALID);
-      ++state.cursor;
+      state.take();
       BorlandPart name = read_part(IDENT_BORLAND);
       r += name.text;
       if (soft_error_set()) {

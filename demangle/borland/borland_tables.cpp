@@ -1,7 +1,6 @@
 #include "demangle/borland/borland_tables.h"
 
-#include <cstring>
-
+#include "demangle/code_table.h"
 #include "demangle/demangle.h"
 
 namespace {
@@ -61,37 +60,27 @@ constexpr BorlandBaseType kBaseTypes[] = {
     {'o', BT_BOOL, false},  {'s', BT_SHORT, true},        {'v', BT_VOID, false},
 };
 
-template <class Entry, size_t N, class Match>
-const Entry* find_entry(const Entry (&table)[N], Match match) {
-  for (const Entry& entry : table) {
-    if (match(entry)) return &entry;
-  }
-  return nullptr;
-}
-
 }  // namespace
 
 const BorlandExceptionTable* borland_exception_table(char first, char second) {
-  return find_entry(kExceptionTables, [&](const BorlandExceptionTable& e) {
-    return e.letters[0] == first && e.letters[1] == second;
+  return find_row(kExceptionTables, [&](const BorlandExceptionTable& e) {
+    return e.code[0] == first && e.code[1] == second;
   });
 }
 
 const BorlandOperator* borland_operator_code(const char* code, size_t length) {
-  return find_entry(kOperators, [&](const BorlandOperator& e) {
-    return std::strlen(e.code) == length && std::memcmp(e.code, code, length) == 0;
-  });
+  return find_text_code(kOperators, code, length);
 }
 
 const BorlandConvention* borland_convention(char letter) {
-  return find_entry(kConventions, [&](const BorlandConvention& e) { return e.letter == letter; });
+  return find_code(kConventions, letter);
 }
 
 const BorlandThunkKind* borland_thunk_kind(char letter, const char* next) {
   if (letter == 'F' && next[0] == 'F' && next[1] == 'F') letter = 'N';
-  return find_entry(kThunkKinds, [&](const BorlandThunkKind& e) { return e.letter == letter; });
+  return find_code(kThunkKinds, letter);
 }
 
 const BorlandBaseType* borland_base_type(char letter) {
-  return find_entry(kBaseTypes, [&](const BorlandBaseType& e) { return e.letter == letter; });
+  return find_code(kBaseTypes, letter);
 }

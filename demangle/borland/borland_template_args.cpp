@@ -66,7 +66,7 @@ bool template_value(DName& text, char kind) {
   }
   text += read_part(IDENT_BORLAND_PERCENT).text;
   if (soft_error_set()) return false;
-  if (state.current() == '%') ++state.cursor;
+  if (state.current() == '%') state.take();
   return true;
 }
 
@@ -78,13 +78,13 @@ ArgumentEnd kind_argument(DName& text, bool first) {
     soft_error();
     return ArgumentEnd::Broken;
   };
-  char kind = *state.cursor++;
+  char kind = state.take();
   DName type = borland_type(false);
   text = type;
   if (soft_error_set()) return failed();
   char after = state.current();
   if (after != '$' && after != '%') return failed();
-  ++state.cursor;
+  state.take();
   if (kind == 't') return end_by_last_consumed();
   if (after == '%') return failed();  // a value must follow
   text = '(' + type + ')';
@@ -99,7 +99,7 @@ ArgumentEnd plain_argument(DName& text, BackReferences& list) {
   DemangleState& state = dm_state();
   DName type;
   if (state.current() == 't') {
-    ++state.cursor;
+    state.take();
     type = list.read_reference();
   } else {
     type = borland_type(false);
@@ -109,30 +109,30 @@ ArgumentEnd plain_argument(DName& text, BackReferences& list) {
 
   char kind = '\0';
   if (state.current() == '$') {
-    ++state.cursor;
+    state.take();
     kind = state.current();
     if (kind == '\0' || kind == '$' || kind == '%') {
       soft_error();
       return ArgumentEnd::Broken;
     }
-    ++state.cursor;
+    state.take();
     text = '(' + type + ')';
     if (kind == 'e' && state.current() == '&') {
-      ++state.cursor;
+      state.take();
       list.add(type);
     }
     if (kind == 'e' && state.current() == '@') {
-      ++state.cursor;
+      state.take();
       text += '&';
       kind = 'i';
     }
   }
 
   if (state.current() == '%') {
-    ++state.cursor;
+    state.take();
     if (state.at_end()) return ArgumentEnd::WholeName;
     if (state.current() == '$') {
-      ++state.cursor;
+      state.take();
       return ArgumentEnd::Function;
     }
     if (kind == '\0') return ArgumentEnd::Close;
@@ -142,8 +142,8 @@ ArgumentEnd plain_argument(DName& text, BackReferences& list) {
 
   if (kind != 't') {
     if (!template_value(text, kind)) return ArgumentEnd::Broken;
-    if (last_consumed() == '$' && state.current() == 'g' && state.cursor[1] == 'e' && state.cursor[2] == '$') {
-      state.cursor += 3;
+    if (last_consumed() == '$' && state.current() == 'g' && state.peek(1) == 'e' && state.peek(2) == '$') {
+      state.skip(3);
     }
   }
   return end_by_last_consumed();
@@ -182,7 +182,7 @@ TemplateEnd function_template(DName& name, ScopeMode mode) {
     mark_dropped();
   }
   if (!soft_error_set() && state.current() == '$') {
-    ++state.cursor;
+    state.take();
     DName result = borland_type(false);
     if (full && !state.has_flag(DMF_NO_RETURN_TYPE)) {
       mark_incomplete(result);
@@ -231,7 +231,7 @@ TemplateEnd borland_template_args(DName& name, bool has_holder, ScopeMode mode) 
       case ArgumentEnd::Close:
         name += '>';
         if (state.current() == '@') {
-          ++state.cursor;
+          state.take();
           return TemplateEnd::Suffix;
         }
         if (state.at_end() && !has_holder) return TemplateEnd::Suffix;

@@ -20,13 +20,13 @@ DName borland_type(bool top) {
   DName cv;
   unsigned sign = 0;
   unsigned model = 0;
-  for (;; ++state.cursor) {
+  for (;; state.take()) {
     char c = state.current();
     if (c == 'x') {
       cv_qualify(cv, CV_CONST | CV_BLANK_BEFORE);
     } else if (c == 'w') {
       cv_qualify(cv, CV_VOLATILE | CV_BLANK_BEFORE);
-    } else if (c == 'u' && state.cursor[1] == 'p') {
+    } else if (c == 'u' && state.peek(1) == 'p') {
       model = MODEL_HUGE;  // "up": a huge pointer
     } else if (c == 'u' || c == 'z') {
       if (sign != 0) {
@@ -41,14 +41,14 @@ DName borland_type(bool top) {
 
   char c = state.current();
   if (const BorlandBaseType* base = borland_base_type(c)) {
-    ++state.cursor;
+    state.take();
     if (sign != 0 && !base->sign_allowed) {
       soft_error();
       return cv;
     }
-    if (top && base->code == BT_ELLIPSIS) state.result |= DMI_VARARGS;
+    if (top && base->type == BT_ELLIPSIS) state.result |= DMI_VARARGS;
     DName text = lead(cv);
-    base_type_name(text, base->code | sign);
+    base_type_name(text, base->type | sign);
     return text;
   }
   if (sign != 0) {
@@ -62,7 +62,7 @@ DName borland_type(bool top) {
     case 'q':
       return borland_function_type(cv);
     case 'M':
-      ++state.cursor;
+      state.take();
       return borland_member_pointer(cv);
     case 'p':
     case 'n':
@@ -78,13 +78,9 @@ DName borland_type(bool top) {
 
 DName borland_sized_name() {
   DemangleState& state = dm_state();
-  uint64_t length = 0;
-  for (; is_digit(state.current()); ++state.cursor) {
-    length = std::min<uint64_t>(length * 10 + static_cast<uint64_t>(state.current() - '0'), UINT32_MAX);
-  }
+  const uint32_t length = read_decimal_saturating(state);
   // Only as far as the name claims: the input may go on much further.
-  size_t left = 0;
-  while (left < length && state.cursor[left] != '\0') ++left;
+  const size_t left = state.left(length);
   spend_work(left);
   bool cut_short = left < length;
   if (cut_short) state.result |= DMI_INCOMPLETE;
@@ -108,9 +104,9 @@ DName borland_array(const DName& declarator) {
   DemangleState& state = dm_state();
   DName dimensions = declarator;
   do {
-    ++state.cursor;  // "a"
+    state.take();  // "a"
     dimensions += '[';
-    if (state.current() == '0') ++state.cursor;
+    if (state.current() == '0') state.take();
     if (!append_dollar_part(dimensions)) return dimensions;
     dimensions += ']';
   } while (state.current() == 'a');

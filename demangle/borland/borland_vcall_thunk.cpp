@@ -11,7 +11,7 @@ DName borland_vcall_thunk(char c1) {
     soft_error();
     return DName();
   }
-  ++state.cursor;
+  state.take();
 
   DName text;
   if (kind->member && !member_call) {
@@ -31,7 +31,7 @@ DName borland_vcall_thunk(char c1) {
         soft_error();
         return text;
       }
-      text += *state.cursor++;
+      text += state.take();
       text += ',';
     }
   }
