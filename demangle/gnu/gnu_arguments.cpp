@@ -35,9 +35,8 @@ DName repeated(const DName& item, uint32_t copies) {
 
 }  // namespace
 
-DName gnu_arguments(bool top) {
-  DemangleState& state = dm_state();
-  GnuCall& call = gnu_call();
+DName gnu_arguments(GnuCall& call, bool top) {
+  DemangleState& state = call.state;
   // Back-references count from 1 in the second variant, and its repeat
   // counts are one digit.
   const int reference_base = call.second() ? 1 : 0;
@@ -54,12 +53,12 @@ DName gnu_arguments(bool top) {
     switch (state.current()) {
       case 'N':
         state.take();
-        copies = gnu_index(count_base);
-        if (!gnu_soft_error_set()) type = gnu_type_ref(reference_base);
+        copies = gnu_index(call, count_base);
+        if (!gnu_soft_error_set(call)) type = gnu_type_ref(call, reference_base);
         break;
       case 'T':
         state.take();
-        type = gnu_type_ref(reference_base);
+        type = gnu_type_ref(call, reference_base);
         break;
       case 'e':
         state.take();
@@ -69,11 +68,11 @@ DName gnu_arguments(bool top) {
         ends_list = true;
         break;
       default:
-        type = gnu_type();
+        type = gnu_type(call);
         break;
     }
     if (ends_list) break;
-    if (gnu_soft_error_set()) {
+    if (gnu_soft_error_set(call)) {
       if (type.isEmpty()) {
         truncation_mark(text);
       } else {

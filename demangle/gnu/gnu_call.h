@@ -39,16 +39,18 @@ class RememberedTypes {
 // Global constructor and destructor markers ("_GLOBAL_$I$", "__sti__", ...).
 enum class GlobalMarker : int8_t { kDestructors = -1, kNone = 0, kConstructors = 1 };
 
-// The context of one gnu_name call. gnu_name makes it on its frame; the
-// decoders reach it through gnu_call(). The remembered types live in the
+// The context of one gnu_name call. gnu_name makes it on its frame and
+// passes it by reference to every decoder. The remembered types live in the
 // heap (the list has no bound but the input) and are released when the frame
 // unwinds, however the call ends.
 class GnuCall {
  public:
-  explicit GnuCall(GnuVariant variant);
-  ~GnuCall();
+  GnuCall(DemangleState& state, GnuVariant variant) : state(state), variant_(variant) {}
   GnuCall(const GnuCall&) = delete;
   GnuCall& operator=(const GnuCall&) = delete;
+
+  // The state of the demangle call.
+  DemangleState& state;
 
   GnuVariant variant() const { return variant_; }
   bool first() const { return variant_ == GnuVariant::kFirst; }
@@ -59,11 +61,7 @@ class GnuCall {
 
  private:
   GnuVariant variant_;
-  GnuCall* enclosing_;
 };
-
-// The context of the gnu_name call running on this thread.
-GnuCall& gnu_call();
 
 // Deepest nesting of the decoders that can be reached again from within
 // themselves (types inside argument lists inside types, template arguments,
@@ -75,12 +73,12 @@ constexpr uint32_t kGnuMaxNesting = 64;
 
 // True when a soft error has been set in this call (count above 0), as
 // opposed to a name that merely tolerates running out (-1).
-inline bool gnu_soft_error_set() { return dm_state().soft_errors > 0; }
+inline bool gnu_soft_error_set(const GnuCall& call) { return call.state.soft_errors > 0; }
 
 // Running out of input where more is required: tolerated at the end of a
 // name that allows it (soft-error count not 0), which sets the count to 1;
 // anything else is dm_fail(-3).
-void gnu_tolerate_end();
+void gnu_tolerate_end(GnuCall& call);
 
 // The first "__" at or after `p`, or null.
 char* gnu_find_pair(char* p);
@@ -94,11 +92,11 @@ char* gnu_skip_underscores(char* p);
 // first digit counts. 0 is allowed only with base 0. No digit: at the end of
 // the input of a name that tolerates running out (soft-error count not 0)
 // the count becomes 1 and the value is 0; otherwise dm_fail(-3).
-uint32_t gnu_index(int base);
+uint32_t gnu_index(GnuCall& call, int base);
 
 // The remembered type at gnu_index(base) - base; an empty name when a soft
 // error has been set; dm_fail(-3) beyond the list.
-DName gnu_type_ref(int base);
+DName gnu_type_ref(GnuCall& call, int base);
 
 // Sends the informational message of the unusual second-variant special
 // names; decoding goes on.

@@ -9,8 +9,8 @@ constexpr uint32_t kTemplateMarkerLength = sizeof(kTemplateMarker) - 1;
 
 // The rest of a name that the compiler cut, marked: what a class name that
 // claims more than is left reads.
-DName cut_class_name() {
-  DemangleState& state = dm_state();
+DName cut_class_name(GnuCall& call) {
+  DemangleState& state = call.state;
   DName text;
   uint32_t left = state.left(UINT32_MAX);
   if (left != 0) take_chars(text, left);
@@ -40,25 +40,25 @@ const char* template_arguments(const char* after_marker, const char* end) {
 
 }  // namespace
 
-DName gnu_class_name(DName* holder) {
-  DemangleState& state = dm_state();
-  uint32_t length = read_decimal_wrapping(dm_state());
+DName gnu_class_name(GnuCall& call, DName* holder) {
+  DemangleState& state = call.state;
+  uint32_t length = read_decimal_wrapping(call.state);
   if (length == 0 || state.left(length) < length) {
     if (state.soft_errors == 0) dm_fail(DM_ERR_INVALID);
-    return cut_class_name();
+    return cut_class_name(call);
   }
-  if (gnu_call().first()) return gnu_pt_template_name(length, holder);
+  if (call.first()) return gnu_pt_template_name(call, length, holder);
   DName text = take_chars_marked(length);
-  if (!gnu_soft_error_set()) {
+  if (!gnu_soft_error_set(call)) {
     if (holder != nullptr) *holder = text;
-    if (state.current() == 'X') text += gnu_alt_template_args();
+    if (state.current() == 'X') text += gnu_alt_template_args(call);
   }
   return text;
 }
 
 // pt-name ::= chars "__pt__" m "_" type*     (m characters from the "_" on)
-DName gnu_pt_template_name(uint32_t length, DName* holder) {
-  DemangleState& state = dm_state();
+DName gnu_pt_template_name(GnuCall& call, uint32_t length, DName* holder) {
+  DemangleState& state = call.state;
   char* start = state.cursor;
   DName plain = take_chars_marked(length);
   char* end = state.cursor;
@@ -77,7 +77,7 @@ DName gnu_pt_template_name(uint32_t length, DName* holder) {
   while (state.cursor < end) {
     if (state.cursor != arguments) list_separator(text);
     char* before = state.cursor;
-    text += gnu_type();
+    text += gnu_type(call);
     // A type that reads nothing would never reach the end.
     if (state.cursor == before || state.cursor > end) dm_fail(DM_ERR_INVALID);
   }
@@ -85,14 +85,13 @@ DName gnu_pt_template_name(uint32_t length, DName* holder) {
   return text;
 }
 
-DName gnu_qualified_name(DName* holder, bool top) {
-  DemangleState& state = dm_state();
-  GnuCall& call = gnu_call();
+DName gnu_qualified_name(GnuCall& call, DName* holder, bool top) {
+  DemangleState& state = call.state;
   bool underscores = state.current() == '_';
   if (underscores) state.take();
   char count = state.current();
   if (count < '1' || count > '9' || (underscores && state.cursor[1] != '_')) {
-    gnu_tolerate_end();
+    gnu_tolerate_end(call);
     return DName();
   }
   state.cursor += underscores ? 2 : 1;
@@ -106,12 +105,12 @@ DName gnu_qualified_name(DName* holder, bool top) {
     if (state.current() == 't') {
       if (call.second()) dm_fail(DM_ERR_INVALID);
       state.take();
-      component = gnu_template_name(holder);
+      component = gnu_template_name(call, holder);
     } else {
-      component = take_chars_marked(read_decimal_wrapping(dm_state()));
-      if (gnu_soft_error_set()) break;
+      component = take_chars_marked(read_decimal_wrapping(call.state));
+      if (gnu_soft_error_set(call)) break;
       if (holder != nullptr) *holder = component;
-      if (call.second() && state.current() == 'X') component += gnu_alt_template_args();
+      if (call.second() && state.current() == 'X') component += gnu_alt_template_args(call);
     }
     if (i != 0) name += "::";
     name += component;

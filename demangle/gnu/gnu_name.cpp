@@ -11,8 +11,8 @@ namespace {
 // The compiler cuts a long second-variant name and ends it with "__" and
 // three digits: the name is read up to that "__", and running out of input
 // is tolerated from then on.
-void cut_long_name() {
-  DemangleState& state = dm_state();
+void cut_long_name(GnuCall& call) {
+  DemangleState& state = call.state;
   size_t length = std::strlen(state.cursor);
   if (length <= 9) return;
   char* tail = state.cursor + length - 5;
@@ -27,9 +27,9 @@ void cut_long_name() {
 
 // The rest of the input as a name (dm_fail(-3) when nothing is left, unless
 // the name tolerates running out).
-DName rest_of_input() {
+DName rest_of_input(GnuCall& call) {
   DName name;
-  take_chars(name, dm_state().left(UINT32_MAX));
+  take_chars(name, call.state.left(UINT32_MAX));
   return name;
 }
 
@@ -37,15 +37,14 @@ DName rest_of_input() {
 //          | "__st" ("d" | "i") "__"
 // Skips a global constructor or destructor marker and records it. Returns
 // the text of a special name that follows "_GLOBAL_", if any.
-bool read_global_marker(DName& special) {
-  DemangleState& state = dm_state();
-  GnuCall& call = gnu_call();
+bool read_global_marker(GnuCall& call, DName& special) {
+  DemangleState& state = call.state;
   char* p = state.cursor;
   if (starts_with(p, "_GLOBAL_") && (p[8] == '$' || p[8] == '.') && (p[9] == 'D' || p[9] == 'I') &&
       p[10] == p[8]) {
     call.global = p[9] == 'D' ? GlobalMarker::kDestructors : GlobalMarker::kConstructors;
     state.cursor += 11;
-    return gnu_special_name(special);
+    return gnu_special_name(call, special);
   }
   if (starts_with(p, "__st") && (p[4] == 'd' || p[4] == 'i') && p[5] == '_' && p[6] == '_') {
     call.global = p[4] == 'd' ? GlobalMarker::kDestructors : GlobalMarker::kConstructors;
@@ -55,16 +54,15 @@ bool read_global_marker(DName& special) {
 }
 
 // No separator where one is needed: some names are the rest of the input.
-DName name_without_separator(GnuNameMode mode) {
-  DemangleState& state = dm_state();
-  GnuCall& call = gnu_call();
-  if (mode == GnuNameMode::kTemplateArgument) return rest_of_input();
+DName name_without_separator(GnuCall& call, GnuNameMode mode) {
+  DemangleState& state = call.state;
+  if (mode == GnuNameMode::kTemplateArgument) return rest_of_input(call);
   if (call.first()) {
     if (call.global == GlobalMarker::kNone) dm_fail(DM_ERR_INVALID);
-    return rest_of_input();
+    return rest_of_input(call);
   }
   if (state.soft_errors == 0) dm_fail(DM_ERR_INVALID);
-  DName name = rest_of_input();
+  DName name = rest_of_input(call);
   state.soft_errors = 2;
   return name;
 }
@@ -86,12 +84,12 @@ bool is_class_group_list(const char* p) {
 }
 
 // "__vtbl__" groups: "`vtbl'" inside each class in turn, the last outermost.
-DName virtual_table_name() {
-  DemangleState& state = dm_state();
+DName virtual_table_name(GnuCall& call) {
+  DemangleState& state = call.state;
   DName name(kGnuVirtualTable);
   while (!state.at_end()) {
     DName class_name;
-    take_chars(class_name, read_decimal_wrapping(dm_state()));
+    take_chars(class_name, read_decimal_wrapping(call.state));
     scope_join(name, class_name);
     if (starts_with(state.cursor, "__")) state.cursor += 2;
   }
@@ -102,9 +100,8 @@ DName virtual_table_name() {
 // A name that begins with "__": constructors of the first variant ("__" and
 // the class), "__vtbl__", the second variant's "__" number form, and
 // operators ("__pl__", "__op...").
-DName name_beginning_with_pair(char* separator_end, GnuNameMode mode) {
-  DemangleState& state = dm_state();
-  GnuCall& call = gnu_call();
+DName name_beginning_with_pair(GnuCall& call, char* separator_end, GnuNameMode mode) {
+  DemangleState& state = call.state;
   char c = *separator_end;
   if (call.first()) {
     if (is_digit(c) || c == 't' || c == 'Q') {
@@ -114,43 +111,42 @@ DName name_beginning_with_pair(char* separator_end, GnuNameMode mode) {
     }
     if (starts_with(separator_end, "vtbl__") && is_class_group_list(separator_end + 6)) {
       state.cursor = separator_end + 6;
-      return virtual_table_name();
+      return virtual_table_name(call);
     }
   } else if (is_digit(c)) {
     state.cursor = separator_end;
-    read_decimal_wrapping(dm_state());
-    return rest_of_input();
+    read_decimal_wrapping(call.state);
+    return rest_of_input(call);
   }
   char* next = gnu_find_pair(separator_end);
   if (next != nullptr) {
     char* after = gnu_skip_underscores(next);
-    if (*after != '\0') return gnu_operator_name(after);
+    if (*after != '\0') return gnu_operator_name(call, after);
   }
-  return name_without_separator(mode);
+  return name_without_separator(call, mode);
 }
 
 }  // namespace
 
-DName gnu_function_name(GnuNameMode mode) {
-  DemangleState& state = dm_state();
+DName gnu_function_name(GnuCall& call, GnuNameMode mode) {
+  DemangleState& state = call.state;
   NestingGuard nesting(state, kGnuMaxNesting);  // a thunk's function may be another "_GLOBAL_" thunk
-  GnuCall& call = gnu_call();
   if (call.first()) {
     DName special;
-    if (read_global_marker(special)) return special;
+    if (read_global_marker(call, special)) return special;
   }
 
   char* start = state.cursor;
   char* separator = gnu_find_pair(start);
-  if (separator == nullptr) return name_without_separator(mode);
+  if (separator == nullptr) return name_without_separator(call, mode);
   char* separator_end = gnu_skip_underscores(separator);
-  if (mode == GnuNameMode::kTemplateArgument) return gnu_operator_name(separator_end);
-  if (separator == start && separator_end == start + 2) return name_beginning_with_pair(separator_end, mode);
+  if (mode == GnuNameMode::kTemplateArgument) return gnu_operator_name(call, separator_end);
+  if (separator == start && separator_end == start + 2) return name_beginning_with_pair(call, separator_end, mode);
 
   if (call.first() && starts_with(separator_end, "pt")) {
-    return gnu_pt_template_name(state.left(UINT32_MAX), nullptr);
+    return gnu_pt_template_name(call, state.left(UINT32_MAX), nullptr);
   }
-  if (*separator_end == '\0') return name_without_separator(mode);
+  if (*separator_end == '\0') return name_without_separator(call, mode);
   if (mode == GnuNameMode::kTopLevel) {
     // A signature starts with a class length or "F"; a "__" that is followed
     // by neither may belong to the name ("foo__bar__Fi"), but only when a
@@ -164,18 +160,18 @@ DName gnu_function_name(GnuNameMode mode) {
     }
     if (separator_end - start >= 3 && *start == '_') ++state.cursor;
   }
-  return gnu_operator_name(separator_end);
+  return gnu_operator_name(call, separator_end);
 }
 
 DName gnu_name() {
   DemangleState& state = dm_state();
-  GnuCall call(state.result == DM_SCHEME_GNU_ALT ? GnuVariant::kSecond : GnuVariant::kFirst);
-  if (call.second()) cut_long_name();
+  GnuCall call(state, state.result == DM_SCHEME_GNU_ALT ? GnuVariant::kSecond : GnuVariant::kFirst);
+  if (call.second()) cut_long_name(call);
 
   DName text;
-  bool special = call.first() ? gnu_special_name(text) : gnu_alt_special_name(text);
-  if (!special) text = gnu_function_name(GnuNameMode::kTopLevel);
-  if (!state.at_end()) gnu_signature(text, true);
+  bool special = call.first() ? gnu_special_name(call, text) : gnu_alt_special_name(call, text);
+  if (!special) text = gnu_function_name(call, GnuNameMode::kTopLevel);
+  if (!state.at_end()) gnu_signature(call, text, true);
 
   if (call.second()) {
     if (static_cast<uint32_t>(state.soft_errors) > 1) truncation_mark(text);

@@ -7,10 +7,10 @@ namespace {
 
 // The conversion operator whose type starts at `type` and ends at the "__"
 // just before `separator_end`.
-DName conversion_operator(char* type, char* separator_end) {
-  DemangleState& state = dm_state();
+DName conversion_operator(GnuCall& call, char* type, char* separator_end) {
+  DemangleState& state = call.state;
   state.cursor = type;
-  DName target = gnu_type();
+  DName target = gnu_type(call);
   if (separator_end - state.cursor != 2) dm_fail(DM_ERR_INVALID);
   state.cursor = separator_end;
   state.set_info(DMI_NAME_KIND, DMI_KIND_CONVERSION);
@@ -25,9 +25,8 @@ DName conversion_operator(char* type, char* separator_end) {
 //             | "__op" type
 //             | "__" code                            two or three letters
 //             | chars                                an ordinary name
-DName gnu_operator_name(char* separator_end) {
-  DemangleState& state = dm_state();
-  GnuCall& call = gnu_call();
+DName gnu_operator_name(GnuCall& call, char* separator_end) {
+  DemangleState& state = call.state;
   char* start = state.cursor;
   if (starts_with(start, "__ct") || starts_with(start, "__dt")) {
     state.set_info(DMI_NAME_KIND, start[2] == 'c' ? DMI_KIND_CONSTRUCTOR : DMI_KIND_DESTRUCTOR);
@@ -54,9 +53,9 @@ DName gnu_operator_name(char* separator_end) {
       code.assignment = true;
     }
   } else if (call.first() && length >= 5 && (starts_with(start, "type$") || starts_with(start, "type."))) {
-    return conversion_operator(start + 5, separator_end);
+    return conversion_operator(call, start + 5, separator_end);
   } else if (length >= 4 && starts_with(start, "__op")) {
-    return conversion_operator(start + 4, separator_end);
+    return conversion_operator(call, start + 4, separator_end);
   } else if (length >= 4 && start[0] == '_' && start[1] == '_' && is_lower(start[2]) && is_lower(start[3])) {
     if (length == 4) {
       code = {start + 2, 2, false, false};

@@ -41,8 +41,8 @@ class Declarator {
 
 // dimensions ::= chars "_" ( "A" chars "_" )*   (after the "A")
 // Returns false when the input ran out in a name that tolerates it.
-bool read_dimensions(Declarator& d) {
-  DemangleState& state = dm_state();
+bool read_dimensions(GnuCall& call, Declarator& d) {
+  DemangleState& state = call.state;
   d.close_pointers();
   for (;;) {
     const char* start = state.cursor;
@@ -50,7 +50,7 @@ bool read_dimensions(Declarator& d) {
     while (*end != '\0' && *end != '_') ++end;
     if (*end == '\0') {
       state.cursor = const_cast<char*>(end);
-      gnu_tolerate_end();
+      gnu_tolerate_end(call);
       return false;
     }
     DName dimension('[');
@@ -65,11 +65,11 @@ bool read_dimensions(Declarator& d) {
 
 // function ::= arguments "_"   (after the "F"); the return type follows.
 // Returns false when the prefixes stop here.
-bool read_function(Declarator& d) {
-  DemangleState& state = dm_state();
+bool read_function(GnuCall& call, Declarator& d) {
+  DemangleState& state = call.state;
   d.close_pointers();
-  d.append(gnu_arguments(false));
-  if (gnu_soft_error_set()) return false;
+  d.append(gnu_arguments(call, false));
+  if (gnu_soft_error_set(call)) return false;
   if (state.current() == '_') {
     state.take();
   } else if (!state.at_end()) {
@@ -80,10 +80,10 @@ bool read_function(Declarator& d) {
 
 // member ::= length class ( "O" | "M" ["C"] ["V"] "F" arguments "_" )
 // (after the "M" or "O"). Returns false when the prefixes stop here.
-bool read_member_pointer(Declarator& d, bool function) {
-  DemangleState& state = dm_state();
-  d.member_of(take_chars_marked(read_decimal_wrapping(dm_state())));
-  if (gnu_soft_error_set()) {
+bool read_member_pointer(GnuCall& call, Declarator& d, bool function) {
+  DemangleState& state = call.state;
+  d.member_of(take_chars_marked(read_decimal_wrapping(call.state)));
+  if (gnu_soft_error_set(call)) {
     ++state.soft_errors;
     return false;
   }
@@ -98,14 +98,14 @@ bool read_member_pointer(Declarator& d, bool function) {
     state.take();
   }
   if (state.current() != 'F') {
-    gnu_tolerate_end();
+    gnu_tolerate_end(call);
     return false;
   }
   state.take();
-  d.append(gnu_arguments(false));
-  if (gnu_soft_error_set()) return false;
+  d.append(gnu_arguments(call, false));
+  if (gnu_soft_error_set(call)) return false;
   if (state.current() != '_') {
-    gnu_tolerate_end();
+    gnu_tolerate_end(call);
     return false;
   }
   state.take();
@@ -114,16 +114,16 @@ bool read_member_pointer(Declarator& d, bool function) {
 }
 
 // Marks a base that a soft error left empty and counts the mark.
-void mark_cut_base(DName& base) {
+void mark_cut_base(GnuCall& call, DName& base) {
   if (base.isEmpty()) truncation_mark(base);
-  ++dm_state().soft_errors;
+  ++call.state.soft_errors;
 }
 
 }  // namespace
 
-DName gnu_type() {
-  DemangleState& state = dm_state();
-  NestingGuard nesting(dm_state(), kGnuMaxNesting);
+DName gnu_type(GnuCall& call) {
+  DemangleState& state = call.state;
+  NestingGuard nesting(call.state, kGnuMaxNesting);
   Declarator d;
   DName base;
   bool base_read = false;
@@ -145,25 +145,25 @@ DName gnu_type() {
         break;
       case 'A':
         state.take();
-        reading = read_dimensions(d);
+        reading = read_dimensions(call, d);
         break;
       case 'T':
         // A remembered type is the base: "RT0" is a reference to it, with
         // the declarator after the type as for any base ("foo &").
         state.take();
-        base = gnu_type_ref(0);
+        base = gnu_type_ref(call, 0);
         base_read = true;
         reading = false;
         break;
       case 'F':
         state.take();
-        reading = read_function(d);
+        reading = read_function(call, d);
         break;
       case 'M':
       case 'O': {
         bool function = state.current() == 'M';
         state.take();
-        reading = read_member_pointer(d, function);
+        reading = read_member_pointer(call, d, function);
         break;
       }
       case 'G':
@@ -174,24 +174,23 @@ DName gnu_type() {
         break;
     }
   }
-  if (!base_read && !gnu_soft_error_set()) {
+  if (!base_read && !gnu_soft_error_set(call)) {
     if (state.current() == 'Q') {
       state.take();
-      base = gnu_qualified_name(nullptr, false);
+      base = gnu_qualified_name(call, nullptr, false);
     } else {
-      base = gnu_base_type();
+      base = gnu_base_type(call);
     }
   }
   if (d.text().isEmpty()) return base;
-  if (gnu_soft_error_set()) mark_cut_base(base);
+  if (gnu_soft_error_set(call)) mark_cut_base(call, base);
   space_if_nonempty(base);
   base += d.text();
   return base;
 }
 
-DName gnu_base_type() {
-  DemangleState& state = dm_state();
-  GnuCall& call = gnu_call();
+DName gnu_base_type(GnuCall& call) {
+  DemangleState& state = call.state;
   DName text;
   unsigned sign = 0;
   for (bool modifiers = true; modifiers;) {
@@ -219,16 +218,16 @@ DName gnu_base_type() {
   if (is_digit(c) || (c == 'G' && is_digit(state.cursor[1]))) {
     if (sign != 0) dm_fail(DM_ERR_INVALID);
     if (c == 'G') state.take();
-    DName class_name = gnu_class_name(nullptr);
-    if (gnu_soft_error_set()) mark_cut_base(class_name);
+    DName class_name = gnu_class_name(call, nullptr);
+    if (gnu_soft_error_set(call)) mark_cut_base(call, class_name);
     text += class_name;
   } else if (c == '\0' || c == '_') {
     if (sign != 0) dm_fail(DM_ERR_INVALID);
   } else if (c == 't') {
     if (sign != 0 || call.second()) dm_fail(DM_ERR_INVALID);
     state.take();
-    DName template_name = gnu_template_name(nullptr);
-    if (gnu_soft_error_set()) mark_cut_base(template_name);
+    DName template_name = gnu_template_name(call, nullptr);
+    if (gnu_soft_error_set(call)) mark_cut_base(call, template_name);
     text += template_name;
   } else {
     const GnuBaseLetter& letter = gnu_base_letter(c);
