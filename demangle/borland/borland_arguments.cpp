@@ -3,8 +3,8 @@
 
 #include "demangle/borland/borland_decoders.h"
 
-DName borland_arguments(bool top) {
-  DemangleState& state = dm_state();
+DName borland_arguments(BorlandCall& call, bool top) {
+  DemangleState& state = call.state;
   if (state.current() == 'v') {
     state.take();
     return DName("(void)");
@@ -12,11 +12,11 @@ DName borland_arguments(bool top) {
   DName text('(');
   uint32_t count = 0;
   {
-    BackReferences list;
+    BackReferences list(call);
     for (;;) {
       // The cv letters belong to the argument, not to the type that a later
       // back-reference repeats.
-      DName cv = borland_cv();
+      DName cv = borland_cv(call);
       space_if_nonempty(cv);
       text += cv;
       DName type;
@@ -26,10 +26,10 @@ DName borland_arguments(bool top) {
         type = list.read_reference();
       } else {
         ellipsis = state.current() == 'e';
-        type = borland_type(top);
+        type = borland_type(call, top);
       }
       text += type;
-      if (soft_error_set()) break;
+      if (soft_error_set(call)) break;
       list.add(type);
       ++count;
       // Nothing follows "..." in a list.
@@ -38,6 +38,6 @@ DName borland_arguments(bool top) {
     }
   }
   if (top) state.set_info(DMI_ARGCOUNT, std::min<uint32_t>(count, 255));
-  if (!soft_error_set()) text += ')';
+  if (!soft_error_set(call)) text += ')';
   return text;
 }

@@ -3,17 +3,17 @@
 #include "demangle/borland/borland_decoders.h"
 #include "demangle/borland/borland_tables.h"
 
-DName borland_calling_convention(bool top) {
-  DemangleState& state = dm_state();
+DName borland_calling_convention(BorlandCall& call, bool top) {
+  DemangleState& state = call.state;
   state.take();  // the "q" that opens the signature
-  bool omit = omit_convention(top);
+  bool omit = omit_convention(call, top);
   DName text;
   const BorlandConvention* code = nullptr;
   while (state.current() == 'q') {
     const BorlandConvention* entry = borland_convention(state.peek(1));
     if (entry == nullptr) {
       state.take();
-      soft_error();
+      soft_error(call);
       return text;
     }
     state.skip(2);
@@ -29,8 +29,8 @@ DName borland_calling_convention(bool top) {
   return text;
 }
 
-DName borland_cv() {
-  DemangleState& state = dm_state();
+DName borland_cv(BorlandCall& call) {
+  DemangleState& state = call.state;
   unsigned q = 0;
   for (;; state.take()) {
     if (state.current() == 'x') {

@@ -37,8 +37,8 @@ enum class Outcome { Finished, Failed };
 // the arena that takes the place of the input for the rest of the call. The
 // copy starts with the "@" too, so that the character before the cursor is
 // always inside it.
-void read_in_lower_case(size_t length) {
-  DemangleState& state = dm_state();
+void read_in_lower_case(BorlandCall& call, size_t length) {
+  DemangleState& state = call.state;
   char* copy = static_cast<char*>(arena_alloc(length + 2));
   copy[0] = state.cursor[-1];
   for (size_t i = 0; i <= length; ++i) {
@@ -61,8 +61,8 @@ bool has_lower_case(const char* text) {
 // eh-prefix ::= "_$" upper* "$@", followed by a letter, "_" or "%". Returns
 // the prefix text and leaves the cursor after the "@", or returns an empty
 // name without moving.
-DName exception_table_prefix() {
-  DemangleState& state = dm_state();
+DName exception_table_prefix(BorlandCall& call) {
+  DemangleState& state = call.state;
   const char* p = state.cursor;
   if (p[0] != '_' || p[1] != '$') return DName();
   bool lowered = (state.result & DMI_MARK_27) != 0;
@@ -81,35 +81,35 @@ DName exception_table_prefix() {
 }
 
 // signature ::= cv "q" convention arguments ( "$" type )?
-Outcome signature(DName& r) {
-  DemangleState& state = dm_state();
+Outcome signature(BorlandCall& call, DName& r) {
+  DemangleState& state = call.state;
   if (state.has_flag(DMF_NAME_ONLY)) return Outcome::Finished;
-  DName qualifiers = borland_cv();
+  DName qualifiers = borland_cv(call);
   if (state.current() != 'q') return Outcome::Failed;
-  r = borland_calling_convention(true) + r;
-  if (soft_error_set()) return Outcome::Failed;
-  if ((state.result & DMI_MARK_27) != 0 && !omit_convention(true)) r = convention_keyword(KW_PASCAL) + r;
-  r += borland_arguments(true);
-  mark_incomplete(r);
-  if (soft_error_set()) return Outcome::Failed;
+  r = borland_calling_convention(call, true) + r;
+  if (soft_error_set(call)) return Outcome::Failed;
+  if ((state.result & DMI_MARK_27) != 0 && !omit_convention(call, true)) r = convention_keyword(KW_PASCAL) + r;
+  r += borland_arguments(call, true);
+  mark_incomplete(call, r);
+  if (soft_error_set(call)) return Outcome::Failed;
   r += qualifiers;
   if (state.current() == '$') {
     state.take();
-    DName result = borland_type(false);
+    DName result = borland_type(call, false);
     if (state.has_flag(DMF_NO_RETURN_TYPE)) {
-      mark_dropped();
+      mark_dropped(call);
     } else if (!result.isEmpty()) {
-      mark_incomplete(result);
+      mark_incomplete(call, result);
       r = result + ' ' + r;
     }
-    if (soft_error_set()) return Outcome::Failed;
+    if (soft_error_set(call)) return Outcome::Failed;
   }
   return Outcome::Finished;
 }
 
 // special ::= "$" ( "b" | "o" | "v" | "x" ) ...   (the cursor on the "$")
-Outcome special_name(DName& r, const DName* holder) {
-  DemangleState& state = dm_state();
+Outcome special_name(BorlandCall& call, DName& r, const DName* holder) {
+  DemangleState& state = call.state;
   state.take();
   char code = state.current();
   if (code == '\0') return Outcome::Failed;
@@ -117,18 +117,18 @@ Outcome special_name(DName& r, const DName* holder) {
   switch (code) {
     case 'b':
       if (!r.isEmpty()) r += "::";
-      r += borland_operator(holder);
-      if (soft_error_set()) return Outcome::Failed;
-      return signature(r);
+      r += borland_operator(call, holder);
+      if (soft_error_set(call)) return Outcome::Failed;
+      return signature(call, r);
 
     case 'o':
       if (r.isEmpty()) return Outcome::Failed;
       r += "::operator ";
       state.set_info(DMI_NAME_KIND, DMI_KIND_CONVERSION);
-      r += borland_type(false);
-      if (soft_error_set() || state.current() != '$') return Outcome::Failed;
+      r += borland_type(call, false);
+      if (soft_error_set(call) || state.current() != '$') return Outcome::Failed;
       state.take();
-      return signature(r);
+      return signature(call, r);
 
     case 'v':
       if (holder != nullptr) {
@@ -144,8 +144,8 @@ Outcome special_name(DName& r, const DName* holder) {
         char c1 = state.peek(1);
         state.skip(3);
         state.result |= DMI_THUNK;
-        r = borland_vcall_thunk(c1);
-        return soft_error_set() ? Outcome::Failed : Outcome::Finished;
+        r = borland_vcall_thunk(call, c1);
+        return soft_error_set(call) ? Outcome::Failed : Outcome::Finished;
       }
 
     case 'x': {
@@ -163,8 +163,8 @@ Outcome special_name(DName& r, const DName* holder) {
       }
       state.result |= DMI_MARK_26;
       r += "dsc__'[";
-      r += borland_type(false);
-      if (soft_error_set()) return Outcome::Failed;
+      r += borland_type(call, false);
+      if (soft_error_set(call)) return Outcome::Failed;
       r += ']';
       return Outcome::Finished;
     }
@@ -175,27 +175,27 @@ Outcome special_name(DName& r, const DName* holder) {
 }
 
 // Everything after the optional exception-table prefix.
-Outcome read_symbol(DName& r, DName& holder_storage) {
-  DemangleState& state = dm_state();
+Outcome read_symbol(BorlandCall& call, DName& r, DName& holder_storage) {
+  DemangleState& state = call.state;
   DName* holder = nullptr;
   if (state.current() != '$') {
     holder = &holder_storage;
-    r = borland_scope(holder, ScopeMode::TopLevel);
-    if (soft_error_set()) return Outcome::Failed;
-    if (last_consumed() == '\0') return Outcome::Finished;  // a data name
+    r = borland_scope(call, holder, ScopeMode::TopLevel);
+    if (soft_error_set(call)) return Outcome::Failed;
+    if (last_consumed(call) == '\0') return Outcome::Finished;  // a data name
     if (state.at_end()) {
       if (r.has_flag(DNAME_FLAG_2)) return Outcome::Finished;
-      if (last_consumed() == '$') return Outcome::Failed;
+      if (last_consumed(call) == '$') return Outcome::Failed;
       state.set_info(DMI_ACCESS, DMI_ACCESS_VTABLE);
       return Outcome::Finished;
     }
-    if (!omit_convention(true) && holder->has_flag(DNAME_FLAG_1)) r = convention_keyword(KW_THISCALL) + r;
+    if (!omit_convention(call, true) && holder->has_flag(DNAME_FLAG_1)) r = convention_keyword(KW_THISCALL) + r;
   }
-  if (state.current() == '$') return special_name(r, holder);
+  if (state.current() == '$') return special_name(call, r, holder);
   // The scope stops only on "$": either on it (a special code follows) or
   // after it (the signature follows).
-  if (last_consumed() != '$') dm_fail(DM_ERR_INTERNAL);
-  return signature(r);
+  if (last_consumed(call) != '$') dm_fail(DM_ERR_INTERNAL);
+  return signature(call, r);
 }
 
 }  // namespace
@@ -204,8 +204,8 @@ DName borland_name() {
   DemangleState& state = dm_state();
   state.names = nullptr;
   size_t length = std::strlen(state.cursor);
-  borland_reset_call(length);
-  if (!has_lower_case(state.cursor)) read_in_lower_case(length);
+  BorlandCall call(state, length);
+  if (!has_lower_case(state.cursor)) read_in_lower_case(call, length);
   const char* limit = nullptr;
   if (length == kCutNameLength && state.cursor[kCutNameHash] == 'z') {
     state.result |= DMI_INCOMPLETE;
@@ -215,10 +215,10 @@ DName borland_name() {
     limit = state.cursor + length - 2;
   }
 
-  DName prefix = exception_table_prefix();
+  DName prefix = exception_table_prefix(call);
   DName r;
   DName holder;
-  if (read_symbol(r, holder) == Outcome::Failed) {
+  if (read_symbol(call, r, holder) == Outcome::Failed) {
     if ((limit != nullptr && state.cursor < limit) || r.isEmpty()) dm_fail(DM_ERR_INVALID);
     state.result |= DMI_INCOMPLETE;
   }

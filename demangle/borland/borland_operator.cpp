@@ -3,15 +3,15 @@
 #include "demangle/borland/borland_decoders.h"
 #include "demangle/borland/borland_tables.h"
 
-DName borland_operator(const DName* holder) {
-  DemangleState& state = dm_state();
+DName borland_operator(BorlandCall& call, const DName* holder) {
+  DemangleState& state = call.state;
   const char* code = state.cursor;
   size_t length = 0;
   while (code[length] != '$' && code[length] != '\0') ++length;
   const BorlandOperator* op = borland_operator_code(code, length);
   bool needs_class = op != nullptr && op->kind != OperatorKind::Operator;
   if (op == nullptr || code[length] != '$' || (needs_class && (holder == nullptr || holder->isEmpty()))) {
-    soft_error();
+    soft_error(call);
     return DName();
   }
   state.skip(length + 1);

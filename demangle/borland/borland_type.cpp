@@ -8,15 +8,13 @@
 
 namespace {
 
-// The cv words followed by a blank, or nothing.
-DName lead(const DName& cv) { return cv.isEmpty() ? cv : cv + ' '; }
 
 }  // namespace
 
-DName borland_type(bool top) {
-  DemangleState& state = dm_state();
+DName borland_type(BorlandCall& call, bool top) {
+  DemangleState& state = call.state;
   NestingGuard nesting(state, kBorlandMaxNesting);
-  spend_work(1);
+  spend_work(call, 1);
   DName cv;
   unsigned sign = 0;
   unsigned model = 0;
@@ -30,7 +28,7 @@ DName borland_type(bool top) {
       model = MODEL_HUGE;  // "up": a huge pointer
     } else if (c == 'u' || c == 'z') {
       if (sign != 0) {
-        soft_error();
+        soft_error(call);
         return cv;
       }
       sign = c == 'u' ? BT_UNSIGNED : BT_SIGNED;
@@ -43,7 +41,7 @@ DName borland_type(bool top) {
   if (const BorlandBaseType* base = borland_base_type(c)) {
     state.take();
     if (sign != 0 && !base->sign_allowed) {
-      soft_error();
+      soft_error(call);
       return cv;
     }
     if (top && base->type == BT_ELLIPSIS) state.result |= DMI_VARARGS;
@@ -52,63 +50,63 @@ DName borland_type(bool top) {
     return text;
   }
   if (sign != 0) {
-    soft_error();
+    soft_error(call);
     return cv;
   }
-  if (is_digit(c)) return lead(cv) + borland_sized_name();
+  if (is_digit(c)) return lead(cv) + borland_sized_name(call);
   switch (c) {
     case 'a':
-      return lead(cv) + borland_array(DName());
+      return lead(cv) + borland_array(call, DName());
     case 'q':
-      return borland_function_type(cv);
+      return borland_function_type(call, cv);
     case 'M':
       state.take();
-      return borland_member_pointer(cv);
+      return borland_member_pointer(call, cv);
     case 'p':
     case 'n':
     case 'r':
     case 'm':
     case 'y':
-      return borland_indirection(cv, model);
+      return borland_indirection(call, cv, model);
     default:
-      soft_error();
+      soft_error(call);
       return cv;
   }
 }
 
-DName borland_sized_name() {
-  DemangleState& state = dm_state();
+DName borland_sized_name(BorlandCall& call) {
+  DemangleState& state = call.state;
   const uint32_t length = read_decimal_saturating(state);
   // Only as far as the name claims: the input may go on much further.
   const size_t left = state.left(length);
-  spend_work(left);
+  spend_work(call, left);
   bool cut_short = left < length;
   if (cut_short) state.result |= DMI_INCOMPLETE;
   if (left == 0) {
-    soft_error();  // a name of no characters
+    soft_error(call);  // a name of no characters
     return DName();
   }
   char* end = state.cursor + left;
   cut_input(end);
-  DName name = borland_scope(nullptr, ScopeMode::SizedName);
+  DName name = borland_scope(call, nullptr, ScopeMode::SizedName);
   restore_cuts(1);
-  forget_end_reached();
+  forget_end_reached(call);
   if (cut_short) {
-    soft_error();
+    soft_error(call);
     state.cursor = end;
   }
   return name;
 }
 
-DName borland_array(const DName& declarator) {
-  DemangleState& state = dm_state();
+DName borland_array(BorlandCall& call, const DName& declarator) {
+  DemangleState& state = call.state;
   DName dimensions = declarator;
   do {
     state.take();  // "a"
     dimensions += '[';
     if (state.current() == '0') state.take();
-    if (!append_dollar_part(dimensions)) return dimensions;
+    if (!append_dollar_part(call, dimensions)) return dimensions;
     dimensions += ']';
   } while (state.current() == 'a');
-  return borland_type(false) + dimensions;
+  return borland_type(call, false) + dimensions;
 }
