@@ -24,7 +24,7 @@ constexpr char kImportText[] = "__declspec(dllimport) ";
 // first variant unless the second is asked for, and the second only for names
 // that pass its test.
 int32_t granted_scheme(const DetectedScheme& found, uint32_t requested) {
-  if (found.decoder != SchemeDecoder::GnuStyle) {
+  if (found.decoder != SchemeDecoder::kGnuStyle) {
     return requested == 0 || requested == found.scheme ? static_cast<int32_t>(found.scheme) : DM_ERR_WRONG_SCHEME;
   }
   if (found.scheme == 0) return DM_ERR_NOT_MANGLED;
@@ -47,11 +47,11 @@ char* number_suffix(char* name) {
 
 DName run_decoder(const DetectedScheme& found, int64_t text_room) {
   switch (found.decoder) {
-    case SchemeDecoder::Microsoft: return ms_demangle();
-    case SchemeDecoder::Stdcall: return stdcall_name(found.tail, text_room);
-    case SchemeDecoder::Borland: return borland_name();
-    case SchemeDecoder::Watcom: return watcom_name();
-    case SchemeDecoder::GnuStyle: return gnu_name();
+    case SchemeDecoder::kMicrosoft: return ms_demangle();
+    case SchemeDecoder::kStdcall: return stdcall_name(found.tail, text_room);
+    case SchemeDecoder::kBorland: return borland_name();
+    case SchemeDecoder::kWatcom: return watcom_name();
+    case SchemeDecoder::kGnuStyle: return gnu_name();
   }
   dm_fail(DM_ERR_INTERNAL);  // every decoder is handled above
 }

@@ -11,18 +11,19 @@
 namespace {
 
 enum CharClass { CC_IDENT, CC_DOLLAR, CC_DOT, CC_AT, CC_PERCENT, CC_END, CC_OTHER };
-enum IdentAction { PART, ENDS, INVALID, SOFT };
+enum class IdentAction { kPart, kEnds, kInvalid, kSoft };
+using IA = IdentAction;
 
 // What each class of character does to an identifier, per IdentifierMode.
 constexpr IdentAction kIdentActions[][4] = {
-    //             MS       WATCOM   BORLAND  BORLAND_PERCENT
-    /* CC_IDENT */ {PART, PART, PART, PART},
-    /* CC_DOLLAR */ {PART, ENDS, ENDS, ENDS},
-    /* CC_DOT */ {INVALID, PART, SOFT, SOFT},
-    /* CC_AT */ {ENDS, INVALID, ENDS, ENDS},
-    /* CC_PERCENT */ {INVALID, INVALID, SOFT, ENDS},
-    /* CC_END */ {INVALID, INVALID, ENDS, ENDS},
-    /* CC_OTHER */ {INVALID, INVALID, SOFT, SOFT},
+    //              MS            WATCOM        BORLAND       BORLAND_PERCENT
+    /* CC_IDENT */ {IA::kPart, IA::kPart, IA::kPart, IA::kPart},
+    /* CC_DOLLAR */ {IA::kPart, IA::kEnds, IA::kEnds, IA::kEnds},
+    /* CC_DOT */ {IA::kInvalid, IA::kPart, IA::kSoft, IA::kSoft},
+    /* CC_AT */ {IA::kEnds, IA::kInvalid, IA::kEnds, IA::kEnds},
+    /* CC_PERCENT */ {IA::kInvalid, IA::kInvalid, IA::kSoft, IA::kEnds},
+    /* CC_END */ {IA::kInvalid, IA::kInvalid, IA::kEnds, IA::kEnds},
+    /* CC_OTHER */ {IA::kInvalid, IA::kInvalid, IA::kSoft, IA::kSoft},
 };
 
 CharClass char_class(char c) {
@@ -56,17 +57,17 @@ DName read_identifier(IdentifierMode mode) {
   for (;;) {
     char c = *state.cursor++;
     switch (kIdentActions[char_class(c)][mode]) {
-      case PART:
+      case IdentAction::kPart:
         break;
-      case ENDS: {
+      case IdentAction::kEnds: {
         DName identifier;
         const char* last = state.cursor - 1;
         if (last != start) identifier.assign(start, run_length(start, last));
         return identifier;
       }
-      case INVALID:
+      case IdentAction::kInvalid:
         dm_fail(DM_ERR_INVALID);
-      case SOFT:
+      case IdentAction::kSoft:
         state.soft_errors = 1;
         return DName();
     }

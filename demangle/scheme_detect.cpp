@@ -38,15 +38,15 @@ uint32_t gnu_style_test(const char* name) {
 }
 
 DetectedScheme detect_scheme(char* name) {
-  DetectedScheme found{SchemeDecoder::GnuStyle, 0, 0, StdcallTail{}};
+  DetectedScheme found{SchemeDecoder::kGnuStyle, 0, 0, StdcallTail{}};
   if (name[0] == '?') {
-    found = {SchemeDecoder::Microsoft, DM_SCHEME_MS, 1, found.tail};
+    found = {SchemeDecoder::kMicrosoft, DM_SCHEME_MS, 1, found.tail};
   } else if (name[0] == '@') {
-    found = {SchemeDecoder::Borland, DM_SCHEME_BORLAND, 1, found.tail};
+    found = {SchemeDecoder::kBorland, DM_SCHEME_BORLAND, 1, found.tail};
   } else if ((name[0] == 'T' || name[0] == 'W') && name[1] == '?') {
-    found = {SchemeDecoder::Watcom, DM_SCHEME_WATCOM, 2, found.tail};
+    found = {SchemeDecoder::kWatcom, DM_SCHEME_WATCOM, 2, found.tail};
   } else if (name[0] == '_' && read_stdcall_tail(name + 1, found.tail)) {
-    found.decoder = SchemeDecoder::Stdcall;
+    found.decoder = SchemeDecoder::kStdcall;
     found.scheme = DM_SCHEME_MS;
   } else {
     found.scheme = gnu_style_test(name);

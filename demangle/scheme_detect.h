@@ -23,7 +23,7 @@ bool read_stdcall_tail(char* tail, StdcallTail& out);
 uint32_t gnu_style_test(const char* name);
 
 // The decoders a name can go to.
-enum class SchemeDecoder { Microsoft, Stdcall, Borland, Watcom, GnuStyle };
+enum class SchemeDecoder { kMicrosoft, kStdcall, kBorland, kWatcom, kGnuStyle };
 
 struct DetectedScheme {
   SchemeDecoder decoder;
@@ -33,7 +33,7 @@ struct DetectedScheme {
   uint32_t scheme;
   // The characters that selected the scheme; the decoder starts behind them.
   int skipped;
-  // The "_name@N" form, for SchemeDecoder::Stdcall.
+  // The "_name@N" form, for SchemeDecoder::kStdcall.
   StdcallTail tail;
 };
 

@@ -26,9 +26,9 @@
 
 // What a qualified name is read for.
 enum class ScopeMode {
-  TopLevel,       // the symbol's own name: "::" marks a member (DMI_ACCESS 4)
-  SizedName,      // the name inside a length-prefixed type
-  TemplateValue,  // the class of a member-pointer template argument
+  kTopLevel,       // the symbol's own name: "::" marks a member (DMI_ACCESS 4)
+  kSizedName,      // the name inside a length-prefixed type
+  kTemplateValue,  // the class of a member-pointer template argument
 };
 
 // scope     ::= component ( "@" suffix? component )*
@@ -117,9 +117,9 @@ DName borland_array(BorlandCall& call, const DName& declarator);
 
 // How a template component ended.
 enum class TemplateEnd {
-  Suffix,    // a final "@" was consumed, or the input ended (no holder): suffix rules follow
-  WholeName, // the component ends the whole name (the name carries DNAME_FLAG_2)
-  Soft,      // a soft error
+  kSuffix,    // a final "@" was consumed, or the input ended (no holder): suffix rules follow
+  kWholeName, // the component ends the whole name (the name carries DNAME_FLAG_2)
+  kSoft,      // a soft error
 };
 
 // template-args ::= plain-args | kind-args       (after "%" name "$")

@@ -31,7 +31,7 @@ constexpr size_t kCutNameHash = 250;
 // characters.
 constexpr size_t kStrictLength = 22;
 
-enum class Outcome { Finished, Failed };
+enum class Outcome { kFinished, kFailed };
 
 // A name without any lower-case letter is read in lower case, from a copy in
 // the arena that takes the place of the input for the rest of the call. The
@@ -83,15 +83,15 @@ DName exception_table_prefix(BorlandCall& call) {
 // signature ::= cv "q" convention arguments ( "$" type )?
 Outcome signature(BorlandCall& call, DName& r) {
   DemangleState& state = call.state;
-  if (state.has_flag(DMF_NAME_ONLY)) return Outcome::Finished;
+  if (state.has_flag(DMF_NAME_ONLY)) return Outcome::kFinished;
   DName qualifiers = borland_cv(call);
-  if (state.current() != 'q') return Outcome::Failed;
+  if (state.current() != 'q') return Outcome::kFailed;
   r = borland_calling_convention(call, true) + r;
-  if (soft_error_set(call)) return Outcome::Failed;
+  if (soft_error_set(call)) return Outcome::kFailed;
   if ((state.result & DMI_MARK_27) != 0 && !omit_convention(call, true)) r = convention_keyword(KW_PASCAL) + r;
   r += borland_arguments(call, true);
   mark_incomplete(call, r);
-  if (soft_error_set(call)) return Outcome::Failed;
+  if (soft_error_set(call)) return Outcome::kFailed;
   r += qualifiers;
   if (state.current() == '$') {
     state.take();
@@ -102,9 +102,9 @@ Outcome signature(BorlandCall& call, DName& r) {
       mark_incomplete(call, result);
       r = result + ' ' + r;
     }
-    if (soft_error_set(call)) return Outcome::Failed;
+    if (soft_error_set(call)) return Outcome::kFailed;
   }
-  return Outcome::Finished;
+  return Outcome::kFinished;
 }
 
 // special ::= "$" ( "b" | "o" | "v" | "x" ) ...   (the cursor on the "$")
@@ -112,47 +112,47 @@ Outcome special_name(BorlandCall& call, DName& r, const DName* holder) {
   DemangleState& state = call.state;
   state.take();
   char code = state.current();
-  if (code == '\0') return Outcome::Failed;
+  if (code == '\0') return Outcome::kFailed;
   state.take();
   switch (code) {
     case 'b':
       if (!r.isEmpty()) r += "::";
       r += borland_operator(call, holder);
-      if (soft_error_set(call)) return Outcome::Failed;
+      if (soft_error_set(call)) return Outcome::kFailed;
       return signature(call, r);
 
     case 'o':
-      if (r.isEmpty()) return Outcome::Failed;
+      if (r.isEmpty()) return Outcome::kFailed;
       r += "::operator ";
       state.set_info(DMI_NAME_KIND, DMI_KIND_CONVERSION);
       r += borland_type(call, false);
-      if (soft_error_set(call) || state.current() != '$') return Outcome::Failed;
+      if (soft_error_set(call) || state.current() != '$') return Outcome::kFailed;
       state.take();
       return signature(call, r);
 
     case 'v':
       if (holder != nullptr) {
         // "$vsf": the virtual-destructor thunk of the class.
-        if (state.current() != 's' || state.peek(1) != 'f' || state.peek(2) != '\0') return Outcome::Failed;
+        if (state.current() != 's' || state.peek(1) != 'f' || state.peek(2) != '\0') return Outcome::kFailed;
         state.skip(2);
         state.result |= DMI_THUNK;
         r += "::`__vdthk__'";
-        return Outcome::Finished;
+        return Outcome::kFinished;
       } else {
         // "$vc" c1 "$": a virtual-call thunk.
-        if (state.current() != 'c' || state.peek(1) == '\0' || state.peek(2) != '$') return Outcome::Failed;
+        if (state.current() != 'c' || state.peek(1) == '\0' || state.peek(2) != '$') return Outcome::kFailed;
         char c1 = state.peek(1);
         state.skip(3);
         state.result |= DMI_THUNK;
         r = borland_vcall_thunk(call, c1);
-        return soft_error_set(call) ? Outcome::Failed : Outcome::Finished;
+        return soft_error_set(call) ? Outcome::kFailed : Outcome::kFinished;
       }
 
     case 'x': {
       // "$xp$" or "$xt$" and a type: a type descriptor.
-      if (holder != nullptr) return Outcome::Failed;
+      if (holder != nullptr) return Outcome::kFailed;
       char kind = state.current();
-      if ((kind != 'p' && kind != 't') || state.peek(1) != '$') return Outcome::Failed;
+      if ((kind != 'p' && kind != 't') || state.peek(1) != '$') return Outcome::kFailed;
       state.skip(2);
       if (kind == 'p') {
         r = DName("`__DP");
@@ -164,13 +164,13 @@ Outcome special_name(BorlandCall& call, DName& r, const DName* holder) {
       state.result |= DMI_MARK_26;
       r += "dsc__'[";
       r += borland_type(call, false);
-      if (soft_error_set(call)) return Outcome::Failed;
+      if (soft_error_set(call)) return Outcome::kFailed;
       r += ']';
-      return Outcome::Finished;
+      return Outcome::kFinished;
     }
 
     default:
-      return Outcome::Failed;
+      return Outcome::kFailed;
   }
 }
 
@@ -180,14 +180,14 @@ Outcome read_symbol(BorlandCall& call, DName& r, DName& holder_storage) {
   DName* holder = nullptr;
   if (state.current() != '$') {
     holder = &holder_storage;
-    r = borland_scope(call, holder, ScopeMode::TopLevel);
-    if (soft_error_set(call)) return Outcome::Failed;
-    if (last_consumed(call) == '\0') return Outcome::Finished;  // a data name
+    r = borland_scope(call, holder, ScopeMode::kTopLevel);
+    if (soft_error_set(call)) return Outcome::kFailed;
+    if (last_consumed(call) == '\0') return Outcome::kFinished;  // a data name
     if (state.at_end()) {
-      if (r.has_flag(DNAME_FLAG_2)) return Outcome::Finished;
-      if (last_consumed(call) == '$') return Outcome::Failed;
+      if (r.has_flag(DNAME_FLAG_2)) return Outcome::kFinished;
+      if (last_consumed(call) == '$') return Outcome::kFailed;
       state.set_info(DMI_ACCESS, DMI_ACCESS_VTABLE);
-      return Outcome::Finished;
+      return Outcome::kFinished;
     }
     if (!omit_convention(call, true) && holder->has_flag(DNAME_FLAG_1)) r = convention_keyword(KW_THISCALL) + r;
   }
@@ -218,7 +218,7 @@ DName borland_name() {
   DName prefix = exception_table_prefix(call);
   DName r;
   DName holder;
-  if (read_symbol(call, r, holder) == Outcome::Failed) {
+  if (read_symbol(call, r, holder) == Outcome::kFailed) {
     if ((limit != nullptr && state.cursor < limit) || r.isEmpty()) dm_fail(DM_ERR_INVALID);
     state.result |= DMI_INCOMPLETE;
   }

@@ -30,7 +30,7 @@ bool take_final(BorlandCall& call, const char* text) {
   return state.at_end();
 }
 
-enum class Next { Component, Done };
+enum class Next { kComponent, kDone };
 
 // suffix ::= digit ( "$vs" ( "f" | "n" ) )?     (after a component ended by "@")
 // Then: the end of the name makes a virtual table of what was read; "$"
@@ -44,7 +44,7 @@ Next component_suffix(BorlandCall& call, DName& r, DName* holder) {
     state.take();
     if (d > (VT_FAR | VT_THISCALL | VT_RTTI)) {
       soft_error(call);
-      return Next::Done;
+      return Next::kDone;
     }
     if ((d & VT_THISCALL) != 0 && holder != nullptr) holder->set_flag(DNAME_FLAG_1);
     if ((d & (VT_FAR | VT_RTTI)) == 0) {
@@ -53,7 +53,7 @@ Next component_suffix(BorlandCall& call, DName& r, DName* holder) {
       // An adjustor thunk of the class.
       if (holder == nullptr || r.isEmpty() || !take_final(call, (d & VT_FAR) != 0 ? "$vsf" : "$vsn")) {
         soft_error(call);
-        return Next::Done;
+        return Next::kDone;
       }
       state.result |= DMI_SPECIAL;
       state.set_info(DMI_CONVENTION, (d & VT_THISCALL) != 0 ? DMI_CONV_THISCALL : DMI_CONV_GIVEN_NONE);
@@ -61,7 +61,7 @@ Next component_suffix(BorlandCall& call, DName& r, DName* holder) {
       if (!state.has_flag(DMF_NAME_ONLY)) model_keyword(r, (d & VT_FAR) != 0 ? MODEL_FAR : MODEL_NEAR);
       r += '}';
       if (!omit_convention(call, true) && holder->has_flag(DNAME_FLAG_1)) r = convention_keyword(KW_THISCALL) + r;
-      return Next::Done;
+      return Next::kDone;
     } else if (state.at_end()) {
       if (holder != nullptr) r += ']';
       if (!state.has_flag(DMF_NAME_ONLY)) {
@@ -72,13 +72,13 @@ Next component_suffix(BorlandCall& call, DName& r, DName* holder) {
   }
   if (state.at_end()) {
     if (holder != nullptr) r = prefix_text("`__vtable__'[", r);
-    return Next::Done;
+    return Next::kDone;
   }
   if (state.current() == '$') {
     if (holder == nullptr) soft_error(call);
-    return Next::Done;
+    return Next::kDone;
   }
-  return Next::Component;
+  return Next::kComponent;
 }
 
 // Stores a class name in the holder; its thiscall mark stays.
@@ -102,12 +102,12 @@ DName borland_scope(BorlandCall& call, DName* holder, ScopeMode mode) {
       r += "__linkproc__ ";
     } else if (!r.isEmpty()) {
       r += "::";
-      if (mode == ScopeMode::TopLevel) state.set_info(DMI_ACCESS, DMI_ACCESS_MEMBER);
+      if (mode == ScopeMode::kTopLevel) state.set_info(DMI_ACCESS, DMI_ACCESS_MEMBER);
     }
 
     if (state.current() == '%') {
       // template ::= "%" identifier "$" template-args
-      if (mode == ScopeMode::TemplateValue) dm_fail(DM_ERR_INVALID);
+      if (mode == ScopeMode::kTemplateValue) dm_fail(DM_ERR_INVALID);
       state.take();
       BorlandPart name = read_part(call, IDENT_BORLAND);
       r += name.text;
@@ -123,23 +123,23 @@ DName borland_scope(BorlandCall& call, DName* holder, ScopeMode mode) {
       }
       r += '<';
       switch (borland_template_args(call, r, holder != nullptr, mode)) {
-        case TemplateEnd::WholeName:
+        case TemplateEnd::kWholeName:
           r.set_flag(DNAME_FLAG_2);
           return r;
-        case TemplateEnd::Soft:
+        case TemplateEnd::kSoft:
           return r;
-        case TemplateEnd::Suffix:
+        case TemplateEnd::kSuffix:
           break;
       }
     } else {
       bool first = r.isEmpty();
       BorlandPart a = read_part(call, IDENT_BORLAND);
       // A bare identifier is no name of this scheme.
-      if (mode == ScopeMode::TopLevel && !soft_error_set(call) && a.end == '\0' && first) dm_fail(DM_ERR_INVALID);
+      if (mode == ScopeMode::kTopLevel && !soft_error_set(call) && a.end == '\0' && first) dm_fail(DM_ERR_INVALID);
       r += a.text;
       if (soft_error_set(call)) return r;
       if (a.end == '\0') {
-        if (mode == ScopeMode::TemplateValue) {
+        if (mode == ScopeMode::kTemplateValue) {
           soft_error(call);
         } else if (state.result == kMemberResult && is_numbered_name(a.begin, a.text.length())) {
           state.set_info(DMI_CONVENTION, kNumberedDataMember);
@@ -149,6 +149,6 @@ DName borland_scope(BorlandCall& call, DName* holder, ScopeMode mode) {
       if (a.end == '$') return r;
       hold(holder, a.text);  // ended by "@": a class or namespace
     }
-    if (component_suffix(call, r, holder) == Next::Done) return r;
+    if (component_suffix(call, r, holder) == Next::kDone) return r;
   }
 }

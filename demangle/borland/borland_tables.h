@@ -17,7 +17,7 @@ struct BorlandExceptionTable {
 const BorlandExceptionTable* borland_exception_table(char first, char second);
 
 // What an operator code after "$b" names.
-enum class OperatorKind : uint8_t { Operator, Constructor, Destructor };
+enum class OperatorKind : uint8_t { kOperator, kConstructor, kDestructor };
 struct BorlandOperator {
   const char* code;    // "add"
   const char* symbol;  // "+": the text is "operator" + symbol; null for ctr/dtr

@@ -20,12 +20,12 @@ namespace {
 
 // How one argument ended.
 enum class ArgumentEnd {
-  Next,      // another argument follows
-  Close,     // "%": the list ends here
-  WholeName, // "%" and the end of the input: the component ends the name
-  Function,  // "%$": a function template's signature follows
-  Broken,    // a soft error: the list is abandoned
-  Retry,     // the first argument is no kind-form argument
+  kNext,      // another argument follows
+  kClose,     // "%": the list ends here
+  kWholeName, // "%" and the end of the input: the component ends the name
+  kFunction,  // "%$": a function template's signature follows
+  kBroken,    // a soft error: the list is abandoned
+  kRetry,     // the first argument is no kind-form argument
 };
 
 bool starts_plain_form(const char* first) {
@@ -39,12 +39,12 @@ bool starts_plain_form(const char* first) {
 ArgumentEnd end_by_last_consumed(BorlandCall& call) {
   switch (last_consumed(call)) {
     case '$':
-      return ArgumentEnd::Next;
+      return ArgumentEnd::kNext;
     case '%':
-      return ArgumentEnd::Close;
+      return ArgumentEnd::kClose;
     default:
       soft_error(call);
-      return ArgumentEnd::Broken;
+      return ArgumentEnd::kBroken;
   }
 }
 
@@ -53,7 +53,7 @@ ArgumentEnd end_by_last_consumed(BorlandCall& call) {
 bool template_value(BorlandCall& call, DName& text, char kind) {
   DemangleState& state = call.state;
   if (kind == 'm') {
-    text += borland_scope(call, nullptr, ScopeMode::TemplateValue);
+    text += borland_scope(call, nullptr, ScopeMode::kTemplateValue);
     if (soft_error_set(call)) return false;
     if (last_consumed(call) != '$') {
       soft_error(call);
@@ -74,9 +74,9 @@ bool template_value(BorlandCall& call, DName& text, char kind) {
 ArgumentEnd kind_argument(BorlandCall& call, DName& text, bool first) {
   DemangleState& state = call.state;
   auto failed = [&] {
-    if (first) return ArgumentEnd::Retry;
+    if (first) return ArgumentEnd::kRetry;
     soft_error(call);
-    return ArgumentEnd::Broken;
+    return ArgumentEnd::kBroken;
   };
   char kind = state.take();
   DName type = borland_type(call, false);
@@ -91,7 +91,7 @@ ArgumentEnd kind_argument(BorlandCall& call, DName& text, bool first) {
   if (kind == 'g' || kind == 'm') text += '&';
   if (!template_value(call, text, kind)) return failed();
   ArgumentEnd end = end_by_last_consumed(call);
-  return end == ArgumentEnd::Broken ? failed() : end;
+  return end == ArgumentEnd::kBroken ? failed() : end;
 }
 
 // plain-arg ::= ( "t" index | type ) ( "$" kind ( "&" | "@" )? )? "%"? value?
@@ -105,7 +105,7 @@ ArgumentEnd plain_argument(BorlandCall& call, DName& text, BackReferences& list)
     type = borland_type(call, false);
   }
   text = type;
-  if (soft_error_set(call)) return ArgumentEnd::Broken;
+  if (soft_error_set(call)) return ArgumentEnd::kBroken;
 
   char kind = '\0';
   if (state.current() == '$') {
@@ -113,7 +113,7 @@ ArgumentEnd plain_argument(BorlandCall& call, DName& text, BackReferences& list)
     kind = state.current();
     if (kind == '\0' || kind == '$' || kind == '%') {
       soft_error(call);
-      return ArgumentEnd::Broken;
+      return ArgumentEnd::kBroken;
     }
     state.take();
     text = '(' + type + ')';
@@ -130,18 +130,18 @@ ArgumentEnd plain_argument(BorlandCall& call, DName& text, BackReferences& list)
 
   if (state.current() == '%') {
     state.take();
-    if (state.at_end()) return ArgumentEnd::WholeName;
+    if (state.at_end()) return ArgumentEnd::kWholeName;
     if (state.current() == '$') {
       state.take();
-      return ArgumentEnd::Function;
+      return ArgumentEnd::kFunction;
     }
-    if (kind == '\0') return ArgumentEnd::Close;
+    if (kind == '\0') return ArgumentEnd::kClose;
   } else if (kind == '\0') {
-    return ArgumentEnd::Next;
+    return ArgumentEnd::kNext;
   }
 
   if (kind != 't') {
-    if (!template_value(call, text, kind)) return ArgumentEnd::Broken;
+    if (!template_value(call, text, kind)) return ArgumentEnd::kBroken;
     if (last_consumed(call) == '$' && state.current() == 'g' && state.peek(1) == 'e' && state.peek(2) == '$') {
       state.skip(3);
     }
@@ -154,18 +154,18 @@ ArgumentEnd plain_argument(BorlandCall& call, DName& text, BackReferences& list)
 // return type go in front of it, its arguments and cv words behind.
 TemplateEnd function_template(BorlandCall& call, DName& name, ScopeMode mode) {
   DemangleState& state = call.state;
-  bool top = mode == ScopeMode::TopLevel;
+  bool top = mode == ScopeMode::kTopLevel;
   bool full = !state.has_flag(DMF_NAME_ONLY);
   DName qualifiers = borland_cv(call);
   if (state.current() != 'q') {
     soft_error(call);
     mark_incomplete(call, name);
-    return TemplateEnd::Soft;
+    return TemplateEnd::kSoft;
   }
   DName prefix = borland_calling_convention(call, top);
   if (soft_error_set(call)) {
     mark_incomplete(call, name);
-    return TemplateEnd::Soft;
+    return TemplateEnd::kSoft;
   }
   if (!full) {
     prefix = DName();
@@ -194,7 +194,7 @@ TemplateEnd function_template(BorlandCall& call, DName& name, ScopeMode mode) {
   // Nothing may follow the signature.
   if (!soft_error_set(call) && !state.at_end()) soft_error(call);
   name = prefix + name;
-  return soft_error_set(call) ? TemplateEnd::Soft : TemplateEnd::WholeName;
+  return soft_error_set(call) ? TemplateEnd::kSoft : TemplateEnd::kWholeName;
 }
 
 }  // namespace
@@ -208,11 +208,11 @@ TemplateEnd borland_template_args(BorlandCall& call, DName& name, bool has_holde
     ArgumentEnd end;
     if (state.at_end()) {
       soft_error(call);  // no argument where one should start
-      end = ArgumentEnd::Broken;
+      end = ArgumentEnd::kBroken;
     } else if (kind_form) {
       ReadPosition start = save_position(call);
       end = kind_argument(call, argument, first);
-      if (end == ArgumentEnd::Retry) {
+      if (end == ArgumentEnd::kRetry) {
         restore_position(call, start);
         kind_form = false;
         argument = DName();
@@ -224,30 +224,30 @@ TemplateEnd borland_template_args(BorlandCall& call, DName& name, bool has_holde
 
     name += argument;
     switch (end) {
-      case ArgumentEnd::Next:
+      case ArgumentEnd::kNext:
         list.add(argument);
         list_separator(name);
         continue;
-      case ArgumentEnd::Close:
+      case ArgumentEnd::kClose:
         name += '>';
         if (state.current() == '@') {
           state.take();
-          return TemplateEnd::Suffix;
+          return TemplateEnd::kSuffix;
         }
-        if (state.at_end() && !has_holder) return TemplateEnd::Suffix;
+        if (state.at_end() && !has_holder) return TemplateEnd::kSuffix;
         soft_error(call);
-        return TemplateEnd::Soft;
-      case ArgumentEnd::WholeName:
+        return TemplateEnd::kSoft;
+      case ArgumentEnd::kWholeName:
         name += '>';
-        return TemplateEnd::WholeName;
-      case ArgumentEnd::Function:
+        return TemplateEnd::kWholeName;
+      case ArgumentEnd::kFunction:
         name += '>';
         return function_template(call, name, mode);
-      case ArgumentEnd::Broken:
-      case ArgumentEnd::Retry:
+      case ArgumentEnd::kBroken:
+      case ArgumentEnd::kRetry:
         mark_incomplete(call, name);
         name += '>';
-        return TemplateEnd::Soft;
+        return TemplateEnd::kSoft;
     }
   }
 }

@@ -88,7 +88,7 @@ DName borland_sized_name(BorlandCall& call) {
   }
   char* end = state.cursor + left;
   cut_input(end);
-  DName name = borland_scope(call, nullptr, ScopeMode::SizedName);
+  DName name = borland_scope(call, nullptr, ScopeMode::kSizedName);
   restore_cuts(1);
   forget_end_reached(call);
   if (cut_short) {

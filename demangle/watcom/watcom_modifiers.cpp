@@ -15,17 +15,17 @@ void based_part(WatcomContext& ctx, DName& modifiers) {
   ctx.state.take();
   DName base;
   switch (kind->kind) {
-    case WatcomBasedKind::CLASS:
+    case WatcomBasedKind::kClass:
       if (ctx.state.current() != '$') dm_fail(DM_ERR_INVALID);
       base = watcom_class_name(ctx, /*closing=*/false);
       break;
-    case WatcomBasedKind::LENGTH:
+    case WatcomBasedKind::kLength:
       base = DName('"');
       // A length of 0 or beyond the input is invalid.
       take_chars(base, watcom_number36(ctx, /*held=*/false));
       base += '"';
       break;
-    case WatcomBasedKind::FIXED:
+    case WatcomBasedKind::kFixed:
       base = DName(kind->text);
       break;
   }
@@ -45,18 +45,18 @@ DName watcom_modifiers(WatcomContext& ctx, int member, bool* unsigned_mark) {
   while (const WatcomModifier* modifier = find_watcom_modifier(ctx.state.current())) {
     ctx.state.take();
     switch (modifier->kind) {
-      case WatcomModifierKind::MODEL:
+      case WatcomModifierKind::kModel:
         model_keyword(text, modifier->value);
         break;
-      case WatcomModifierKind::CV:
+      case WatcomModifierKind::kCv:
         cv_qualify(text, modifier->value);
         break;
-      case WatcomModifierKind::UNSIGNED:
+      case WatcomModifierKind::kUnsigned:
         // The object of a member function is never unsigned, and one "U" is enough.
         if (member == 1 || *unsigned_mark) dm_fail(DM_ERR_INVALID);
         *unsigned_mark = true;
         break;
-      case WatcomModifierKind::BASED:
+      case WatcomModifierKind::kBased:
         based_part(ctx, text);
         break;
     }

@@ -87,22 +87,22 @@ constexpr WatcomSpecial kSpecials[] = {
 constexpr WatcomSpecial kInternalSpecial = {{'?', '?'}, "`__internal'", 0};
 
 constexpr WatcomModifier kModifiers[] = {
-    {'n', WatcomModifierKind::MODEL, MODEL_NEAR},
-    {'f', WatcomModifierKind::MODEL, MODEL_FAR},
-    {'g', WatcomModifierKind::MODEL, MODEL_FAR16},
-    {'h', WatcomModifierKind::MODEL, MODEL_HUGE},
-    {'x', WatcomModifierKind::CV, CV_CONST | CV_BLANK_BEFORE},
-    {'y', WatcomModifierKind::CV, CV_VOLATILE | CV_BLANK_BEFORE},
-    {'u', WatcomModifierKind::UNSIGNED, 0},
-    {'j', WatcomModifierKind::BASED, 0},
+    {'n', WatcomModifierKind::kModel, MODEL_NEAR},
+    {'f', WatcomModifierKind::kModel, MODEL_FAR},
+    {'g', WatcomModifierKind::kModel, MODEL_FAR16},
+    {'h', WatcomModifierKind::kModel, MODEL_HUGE},
+    {'x', WatcomModifierKind::kCv, CV_CONST | CV_BLANK_BEFORE},
+    {'y', WatcomModifierKind::kCv, CV_VOLATILE | CV_BLANK_BEFORE},
+    {'u', WatcomModifierKind::kUnsigned, 0},
+    {'j', WatcomModifierKind::kBased, 0},
 };
 
 constexpr WatcomBased kBasedKinds[] = {
-    {'a', WatcomBasedKind::CLASS, nullptr},
-    {'f', WatcomBasedKind::CLASS, nullptr},
-    {'l', WatcomBasedKind::LENGTH, nullptr},
-    {'s', WatcomBasedKind::FIXED, "__self"},
-    {'v', WatcomBasedKind::FIXED, "void"},
+    {'a', WatcomBasedKind::kClass, nullptr},
+    {'f', WatcomBasedKind::kClass, nullptr},
+    {'l', WatcomBasedKind::kLength, nullptr},
+    {'s', WatcomBasedKind::kFixed, "__self"},
+    {'v', WatcomBasedKind::kFixed, "void"},
 };
 
 constexpr WatcomBaseType kBaseTypes[] = {

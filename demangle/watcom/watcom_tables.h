@@ -37,10 +37,10 @@ const WatcomSpecial& find_watcom_special(char first, char second);
 
 // What a modifier letter does to the modifier text.
 enum class WatcomModifierKind : uint8_t {
-  MODEL,     // model_keyword(value)
-  CV,        // cv_qualify(value)
-  UNSIGNED,  // the unsigned mark for the next fundamental type
-  BASED,     // a "__based" part follows
+  kModel,     // model_keyword(value)
+  kCv,        // cv_qualify(value)
+  kUnsigned,  // the unsigned mark for the next fundamental type
+  kBased,     // a "__based" part follows
 };
 
 struct WatcomModifier {
@@ -54,9 +54,9 @@ const WatcomModifier* find_watcom_modifier(char letter);
 
 // What follows the kind letter of a "__based" part.
 enum class WatcomBasedKind : uint8_t {
-  CLASS,   // "$" and a class name: its name
-  LENGTH,  // a base-36 length and that many characters: them in double quotes
-  FIXED,   // nothing: the entry's text
+  kClass,   // "$" and a class name: its name
+  kLength,  // a base-36 length and that many characters: them in double quotes
+  kFixed,   // nothing: the entry's text
 };
 
 struct WatcomBased {
