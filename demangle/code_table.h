@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstring>
 
+namespace zav::demangler {
+
 // The first row for which `match(row)` holds, or null.
 template <class Row, size_t N, class Match>
 constexpr const Row* find_row(const Row (&rows)[N], Match match) {
@@ -38,3 +40,5 @@ template <class Row, size_t N, class Code>
 constexpr const Row* code_at(const Row (&rows)[N], Code code, size_t index) {
   return index < N && rows[index].code == code ? &rows[index] : nullptr;
 }
+
+}  // namespace zav::demangler

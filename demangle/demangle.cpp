@@ -13,6 +13,8 @@
 #include "demangle/scheme_detect.h"
 #include "demangle/stdcall_name.h"
 
+namespace zav::demangler {
+
 namespace {
 
 constexpr char kJumpPrefix[] = "j_";
@@ -57,6 +59,10 @@ DName run_decoder(const DetectedScheme& found, int64_t text_room) {
 }
 
 }  // namespace
+
+}  // namespace zav::demangler
+
+using namespace zav::demangler;
 
 extern "C" int32_t demangle(char* out, int32_t outsize, char* name, uint32_t flags) {
   if (name == nullptr) return DM_ERR_ARGS;

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+namespace zav::demangler {
+
 namespace {
 
 uint32_t lowest_bit_shift(uint32_t mask) {
@@ -66,3 +68,5 @@ DemangleCall::~DemangleCall() {
   restore_cuts(0);
   dm_state().arena.release();
 }
+
+}  // namespace zav::demangler

@@ -12,6 +12,8 @@
 #include "demangle/input_cursor.h"
 #include "demangle/name_arena.h"
 
+namespace zav::demangler {
+
 // A terminator written into the input by cut_input, with the character it
 // replaced. Allocated in the arena.
 struct InputCut {
@@ -89,3 +91,5 @@ class DemangleCall {
   DemangleCall(const DemangleCall&) = delete;
   DemangleCall& operator=(const DemangleCall&) = delete;
 };
+
+}  // namespace zav::demangler

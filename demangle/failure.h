@@ -6,6 +6,8 @@
 
 #include "demangle/demangle.h"
 
+namespace zav::demangler {
+
 // What dm_fail throws. Only dm_try and demangle catch it.
 struct DemangleFailure {
   int32_t code;
@@ -31,3 +33,5 @@ int32_t dm_try(Body&& body) noexcept {
     return DM_ERR_INTERNAL;
   }
 }
+
+}  // namespace zav::demangler

@@ -46,3 +46,9 @@
 #include "demangle/nesting_guard.h"
 #include "demangle/number_reader.h"
 #include "demangle/scoped_name_tables.h"
+
+namespace zav::demangler {
+
+
+
+}  // namespace zav::demangler

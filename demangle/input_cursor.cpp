@@ -2,6 +2,8 @@
 
 #include "demangle/failure.h"
 
+namespace zav::demangler {
+
 bool starts_with(const char* p, const char* prefix) {
   for (; *prefix != '\0'; ++p, ++prefix) {
     if (*p != *prefix) return false;
@@ -34,3 +36,5 @@ void InputCursor::skip(size_t n) {
   if (left(n) < n) dm_fail(DM_ERR_INTERNAL);
   cursor += n;
 }
+
+}  // namespace zav::demangler

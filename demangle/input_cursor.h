@@ -11,6 +11,8 @@
 
 #include <cstddef>
 
+namespace zav::demangler {
+
 // True when the zero-terminated text at `p` begins with `prefix` (stops at
 // the first zero byte of either).
 bool starts_with(const char* p, const char* prefix);
@@ -66,7 +68,7 @@ struct InputCursor {
   void require_more() const;
 
   // True when the input at the cursor continues with `text`.
-  bool starts_with(const char* text) const { return cursor <= input_end && ::starts_with(cursor, text); }
+  bool starts_with(const char* text) const { return cursor <= input_end && demangler::starts_with(cursor, text); }
 
   // The characters left in the input, counted up to `limit` at most, so that
   // a length that claims more than is there costs no more than the input.
@@ -76,3 +78,5 @@ struct InputCursor {
   // (left(n) == n), else dm_fail(-1).
   void skip(size_t n);
 };
+
+}  // namespace zav::demangler

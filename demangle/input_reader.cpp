@@ -8,6 +8,8 @@
 #include "demangle/demangle_state.h"
 #include "demangle/name_text.h"
 
+namespace zav::demangler {
+
 namespace {
 
 enum CharClass { CC_IDENT, CC_DOLLAR, CC_DOT, CC_AT, CC_PERCENT, CC_END, CC_OTHER };
@@ -96,3 +98,5 @@ DName take_chars_marked(uint32_t n) {
   if (dm_state().soft_errors > 0) truncation_mark(name);
   return name;
 }
+
+}  // namespace zav::demangler

@@ -9,6 +9,8 @@
 
 #include "demangle/demangle_state.h"
 
+namespace zav::demangler {
+
 class NestingGuard {
  public:
   // Opens one more level; beyond `limit` open levels the name is invalid
@@ -25,3 +27,5 @@ class NestingGuard {
  private:
   DemangleState& state_;
 };
+
+}  // namespace zav::demangler

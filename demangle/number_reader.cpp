@@ -4,6 +4,8 @@
 
 #include "demangle/char_class.h"
 
+namespace zav::demangler {
+
 uint32_t read_decimal_wrapping(const char*& p) {
   uint32_t value = 0;
   for (; is_digit(*p); ++p) value = value * 10 + static_cast<uint32_t>(*p - '0');
@@ -23,3 +25,5 @@ uint32_t read_decimal_saturating(InputCursor& in) {
   }
   return static_cast<uint32_t>(value);
 }
+
+}  // namespace zav::demangler

@@ -8,9 +8,13 @@
 
 #include "demangle/input_cursor.h"
 
+namespace zav::demangler {
+
 // The run of decimal digits at `p`, which is moved past it; no digit gives 0.
 uint32_t read_decimal_wrapping(const char*& p);
 
 // The same at the cursor, which moves past the digits.
 uint32_t read_decimal_wrapping(InputCursor& in);
 uint32_t read_decimal_saturating(InputCursor& in);
+
+}  // namespace zav::demangler

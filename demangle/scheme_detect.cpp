@@ -3,6 +3,8 @@
 #include "demangle/char_class.h"
 #include "demangle/demangle.h"
 
+namespace zav::demangler {
+
 // tail := (letter | "_") (letter | digit | "_")* "@" ("0" | nonzero-digit digit*)
 bool read_stdcall_tail(char* tail, StdcallTail& out) {
   char* p = tail;
@@ -53,3 +55,5 @@ DetectedScheme detect_scheme(char* name) {
   }
   return found;
 }
+
+}  // namespace zav::demangler

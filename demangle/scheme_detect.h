@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+namespace zav::demangler {
+
 // A "_name@N" name: a letter or "_", then letters, digits and "_", then "@",
 // then "0" or a decimal number without leading zero that is a multiple of 4,
 // and nothing after it.
@@ -40,3 +42,5 @@ struct DetectedScheme {
 // Detects the scheme of `name` (prefixes already skipped) from its leading
 // characters.
 DetectedScheme detect_scheme(char* name);
+
+}  // namespace zav::demangler

@@ -7,6 +7,8 @@
 #include "demangle/demangle_state.h"
 #include "demangle/dname_list.h"
 
+namespace zav::demangler {
+
 class ScopedNameTables {
  public:
   // Installs `names`, `args` and `template_args` (null: the scheme does not
@@ -32,3 +34,5 @@ class ScopedNameTables {
   DNameList* const args_;
   DNameList* const template_args_;
 };
+
+}  // namespace zav::demangler

@@ -3,6 +3,8 @@
 
 #include "demangle/borland/borland_decoders.h"
 
+namespace zav::demangler {
+
 DName borland_arguments(BorlandCall& call, bool top) {
   DemangleState& state = call.state;
   if (state.current() == 'v') {
@@ -41,3 +43,5 @@ DName borland_arguments(BorlandCall& call, bool top) {
   if (!soft_error_set(call)) text += ')';
   return text;
 }
+
+}  // namespace zav::demangler

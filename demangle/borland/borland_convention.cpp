@@ -3,6 +3,8 @@
 #include "demangle/borland/borland_decoders.h"
 #include "demangle/borland/borland_tables.h"
 
+namespace zav::demangler {
+
 DName borland_calling_convention(BorlandCall& call, bool top) {
   DemangleState& state = call.state;
   state.take();  // the "q" that opens the signature
@@ -45,3 +47,5 @@ DName borland_cv(BorlandCall& call) {
   if (q != 0) cv_qualify(text, q);
   return text;
 }
+
+}  // namespace zav::demangler

@@ -22,6 +22,8 @@
 #include "demangle/borland/borland_reader.h"
 #include "demangle/framework.h"
 
+namespace zav::demangler {
+
 // ---- Qualified names and special names ----
 
 // What a qualified name is read for.
@@ -127,3 +129,5 @@ enum class TemplateEnd {
 // `name`, which holds the qualified name up to and including "<". A function
 // template puts its calling convention and return type in front of `name`.
 TemplateEnd borland_template_args(BorlandCall& call, DName& name, bool has_holder, ScopeMode mode);
+
+}  // namespace zav::demangler

@@ -2,6 +2,8 @@
 // types, pointers, references, closures and pointers to members.
 #include "demangle/borland/borland_decoders.h"
 
+namespace zav::demangler {
+
 namespace {
 
 
@@ -110,3 +112,5 @@ DName borland_indirection(BorlandCall& call, const DName& cv, unsigned model) {
   if (state.current() == 'a') return borland_array(call, declarator + ' ');
   return borland_type(call, false) + declarator;
 }
+
+}  // namespace zav::demangler

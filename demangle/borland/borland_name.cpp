@@ -20,6 +20,8 @@
 #include "demangle/borland/borland_tables.h"
 #include "demangle/schemes.h"
 
+namespace zav::demangler {
+
 namespace {
 
 // A name of exactly 254 characters with "z" at offset 250 is one that was
@@ -225,3 +227,5 @@ DName borland_name() {
   if ((state.result & DMI_INCOMPLETE) != 0 && state.soft_errors < 2) truncation_mark(r);
   return prefix + r;
 }
+
+}  // namespace zav::demangler

@@ -3,6 +3,8 @@
 #include "demangle/borland/borland_decoders.h"
 #include "demangle/borland/borland_tables.h"
 
+namespace zav::demangler {
+
 DName borland_operator(BorlandCall& call, const DName* holder) {
   DemangleState& state = call.state;
   const char* code = state.cursor;
@@ -30,3 +32,5 @@ DName borland_operator(BorlandCall& call, const DName* holder) {
   operator_prefix(text);
   return text;
 }
+
+}  // namespace zav::demangler

@@ -1,5 +1,7 @@
 #include "demangle/borland/borland_reader.h"
 
+namespace zav::demangler {
+
 namespace {
 
 DNameList* empty_list(InlineDNameList<36>& list) {
@@ -100,3 +102,5 @@ DName BackReferences::read_reference() {
   state.take();
   return list_at(list_, index - 1);
 }
+
+}  // namespace zav::demangler

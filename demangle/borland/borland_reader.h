@@ -9,6 +9,8 @@
 
 #include "demangle/framework.h"
 
+namespace zav::demangler {
+
 // Bounds the work of one name. Reading a type costs one unit and a
 // length-prefixed name one unit per character it looks ahead; a name may
 // spend kWorkPerCharacter units per character. Reading a template's first
@@ -111,3 +113,5 @@ class BackReferences {
 constexpr uint32_t kBorlandMaxNesting = 64;
 
 void spend_work(BorlandCall& call, size_t units);
+
+}  // namespace zav::demangler

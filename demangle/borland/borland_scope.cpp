@@ -3,6 +3,8 @@
 #include "demangle/borland/borland_decoders.h"
 #include "demangle/borland/borland_tables.h"
 
+namespace zav::demangler {
+
 namespace {
 
 constexpr uint32_t kMemberResult = DM_SCHEME_BORLAND | (DMI_ACCESS_MEMBER << DMI_ACCESS_SHIFT);
@@ -152,3 +154,5 @@ DName borland_scope(BorlandCall& call, DName* holder, ScopeMode mode) {
     if (component_suffix(call, r, holder) == Next::kDone) return r;
   }
 }
+
+}  // namespace zav::demangler

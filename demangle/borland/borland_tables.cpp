@@ -3,6 +3,8 @@
 #include "demangle/code_table.h"
 #include "demangle/demangle.h"
 
+namespace zav::demangler {
+
 namespace {
 
 constexpr BorlandExceptionTable kExceptionTables[] = {
@@ -84,3 +86,5 @@ const BorlandThunkKind* borland_thunk_kind(char letter, const char* next) {
 const BorlandBaseType* borland_base_type(char letter) {
   return find_code(kBaseTypes, letter);
 }
+
+}  // namespace zav::demangler

@@ -7,6 +7,8 @@
 
 #include "demangle/name_text.h"
 
+namespace zav::demangler {
+
 // Exception-table prefixes: "_$" letters "$@" name. Only the first two
 // characters after "_$" are compared.
 struct BorlandExceptionTable {
@@ -60,3 +62,5 @@ enum VirtualTableBits : unsigned {
   VT_THISCALL = 2,  // the thiscall mark of the class
   VT_RTTI = 4,      // ",`RTTI'"; with more input an adjustor thunk follows
 };
+
+}  // namespace zav::demangler

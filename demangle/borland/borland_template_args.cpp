@@ -16,6 +16,8 @@
 // that cannot be read in the kind form is read again in the plain form.
 #include "demangle/borland/borland_decoders.h"
 
+namespace zav::demangler {
+
 namespace {
 
 // How one argument ended.
@@ -251,3 +253,5 @@ TemplateEnd borland_template_args(BorlandCall& call, DName& name, bool has_holde
     }
   }
 }
+
+}  // namespace zav::demangler

@@ -6,6 +6,8 @@
 #include "demangle/borland/borland_decoders.h"
 #include "demangle/borland/borland_tables.h"
 
+namespace zav::demangler {
+
 namespace {
 
 
@@ -110,3 +112,5 @@ DName borland_array(BorlandCall& call, const DName& declarator) {
   } while (state.current() == 'a');
   return borland_type(call, false) + dimensions;
 }
+
+}  // namespace zav::demangler

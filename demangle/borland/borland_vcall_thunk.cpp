@@ -2,6 +2,8 @@
 #include "demangle/borland/borland_decoders.h"
 #include "demangle/borland/borland_tables.h"
 
+namespace zav::demangler {
+
 DName borland_vcall_thunk(BorlandCall& call, char c1) {
   DemangleState& state = call.state;
   char letter = state.current();
@@ -42,3 +44,5 @@ DName borland_vcall_thunk(BorlandCall& call, char c1) {
   text += ']';
   return text;
 }
+
+}  // namespace zav::demangler

@@ -3,6 +3,8 @@
 
 #include "demangle/gnu/gnu_decoders.h"
 
+namespace zav::demangler {
+
 namespace {
 
 // `copies` copies of `item` separated by list separators. The text is built
@@ -92,3 +94,5 @@ DName gnu_arguments(GnuCall& call, bool top) {
   }
   return text;
 }
+
+}  // namespace zav::demangler

@@ -5,6 +5,8 @@
 
 #include "dumper/messages.h"
 
+namespace zav::demangler {
+
 void RememberedTypes::clear() {
   runs_.clear();
   size_ = 0;
@@ -65,3 +67,5 @@ DName gnu_type_ref(GnuCall& call, int base) {
 }
 
 void gnu_report_unusual_name() { msg_report(MSG_FEEDBACK, "Unusual C++ mangled name for VA."); }
+
+}  // namespace zav::demangler

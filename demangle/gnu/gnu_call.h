@@ -9,6 +9,8 @@
 
 #include "demangle/framework.h"
 
+namespace zav::demangler {
+
 // The two variants of the scheme. The second is chosen by requesting
 // DM_SCHEME_GNU_ALT; it reads "X" template arguments and a name that the
 // compiler cut, and knows its own special names.
@@ -101,3 +103,5 @@ DName gnu_type_ref(GnuCall& call, int base);
 // Sends the informational message of the unusual second-variant special
 // names; decoding goes on.
 void gnu_report_unusual_name();
+
+}  // namespace zav::demangler

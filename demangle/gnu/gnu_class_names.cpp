@@ -2,6 +2,8 @@
 // ("Q") names.
 #include "demangle/gnu/gnu_decoders.h"
 
+namespace zav::demangler {
+
 namespace {
 
 constexpr char kTemplateMarker[] = "__pt__";
@@ -117,3 +119,5 @@ DName gnu_qualified_name(GnuCall& call, DName* holder, bool top) {
   }
   return name;
 }
+
+}  // namespace zav::demangler

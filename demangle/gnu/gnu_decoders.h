@@ -24,6 +24,8 @@
 #include "demangle/framework.h"
 #include "demangle/gnu/gnu_call.h"
 
+namespace zav::demangler {
+
 // ---- Names (gnu_name.cpp, gnu_generated_names.cpp, gnu_operator.cpp) ----
 
 // Where gnu_function_name reads a name.
@@ -110,3 +112,5 @@ DName gnu_template_name(GnuCall& call, DName* holder);
 //                         | "T" base | "U" length chars ) )+ "_"
 // Second variant; "<" ... ">".
 DName gnu_alt_template_args(GnuCall& call);
+
+}  // namespace zav::demangler

@@ -5,6 +5,8 @@
 #include "demangle/gnu/gnu_decoders.h"
 #include "demangle/gnu/gnu_tables.h"
 
+namespace zav::demangler {
+
 namespace {
 
 // part ::= "$" | "." | "Q" qualified | "t" template | length chars | chars up to "$", "." or the end
@@ -149,3 +151,5 @@ bool gnu_alt_special_name(GnuCall& call, DName& out) {
   out = text;
   return true;
 }
+
+}  // namespace zav::demangler

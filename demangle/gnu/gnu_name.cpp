@@ -6,6 +6,8 @@
 #include "demangle/gnu/gnu_tables.h"
 #include "demangle/schemes.h"
 
+namespace zav::demangler {
+
 namespace {
 
 // The compiler cuts a long second-variant name and ends it with "__" and
@@ -182,3 +184,5 @@ DName gnu_name() {
   }
   return text;
 }
+
+}  // namespace zav::demangler

@@ -3,6 +3,8 @@
 #include "demangle/gnu/gnu_decoders.h"
 #include "demangle/gnu/gnu_tables.h"
 
+namespace zav::demangler {
+
 namespace {
 
 // The conversion operator whose type starts at `type` and ends at the "__"
@@ -76,3 +78,5 @@ DName gnu_operator_name(GnuCall& call, char* separator_end) {
   operator_prefix(text);
   return text;
 }
+
+}  // namespace zav::demangler

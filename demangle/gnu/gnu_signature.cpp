@@ -2,6 +2,8 @@
 // function's qualifiers and the argument list.
 #include "demangle/gnu/gnu_decoders.h"
 
+namespace zav::demangler {
+
 namespace {
 
 // What a signature has read so far.
@@ -128,3 +130,5 @@ void gnu_signature(GnuCall& call, DName& name, bool top) {
   if (s.qualifiers != 0) cv_qualify(name, s.qualifiers);
   if (s.is_static) add_static(name);
 }
+
+}  // namespace zav::demangler

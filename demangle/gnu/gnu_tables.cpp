@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+namespace zav::demangler {
+
 namespace {
 
 // Which variants know a code and whether the assignment mark may go with it.
@@ -170,3 +172,5 @@ GnuValueForm gnu_value_form(char c) {
   const ValueFormLetter* entry = find_code(kValueForms, c);
   return entry != nullptr ? entry->form : GnuValueForm::kInteger;
 }
+
+}  // namespace zav::demangler

@@ -3,6 +3,8 @@
 #include "demangle/gnu/gnu_decoders.h"
 #include "demangle/gnu/gnu_tables.h"
 
+namespace zav::demangler {
+
 namespace {
 
 constexpr char kMostNegative[] = "-2147483648";
@@ -196,3 +198,5 @@ DName gnu_alt_template_args(GnuCall& call) {
   text += '>';
   return text;
 }
+
+}  // namespace zav::demangler

@@ -2,6 +2,8 @@
 #include "demangle/gnu/gnu_decoders.h"
 #include "demangle/gnu/gnu_tables.h"
 
+namespace zav::demangler {
+
 namespace {
 
 // The declarator of a type as its prefixes build it, around the name that
@@ -237,3 +239,5 @@ DName gnu_base_type(GnuCall& call) {
   }
   return text;
 }
+
+}  // namespace zav::demangler

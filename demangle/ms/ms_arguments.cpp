@@ -1,6 +1,8 @@
 // Return types, argument lists and exception specifications.
 #include "demangle/ms/ms_decoders.h"
 
+namespace zav::demangler {
+
 namespace {
 
 // DMI_ARGCOUNT of the symbol, capped at 255.
@@ -79,3 +81,5 @@ DName ms_throw_spec() {
   }
   return prefix_text(" throw(", ms_argument_list(false)) + ')';
 }
+
+}  // namespace zav::demangler

@@ -4,6 +4,8 @@
 #include "demangle/ms/ms_decoders.h"
 #include "demangle/ms/ms_tables.h"
 
+namespace zav::demangler {
+
 namespace {
 // The kind of a far global function ("Z") for its own convention: its
 // convention "A" is an interrupt handler's.
@@ -29,3 +31,5 @@ DName ms_calling_convention(uint32_t kind, bool print) {
   }
   return text;
 }
+
+}  // namespace zav::demangler

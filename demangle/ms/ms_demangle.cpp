@@ -2,6 +2,8 @@
 #include "demangle/ms/ms_decoders.h"
 #include "demangle/schemes.h"
 
+namespace zav::demangler {
+
 // symbol ::= "$" template            a template name alone (after the "?")
 //          | "@?" name               the "?@?" form
 //          | name
@@ -52,3 +54,5 @@ DName ms_decorated_name() {
   if (!state.at_end()) state.expect('@');
   return ms_encoding(name);
 }
+
+}  // namespace zav::demangler

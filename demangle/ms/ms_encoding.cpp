@@ -16,6 +16,8 @@
 #include "demangle/ms/ms_decoders.h"
 #include "demangle/ms/ms_tables.h"
 
+namespace zav::demangler {
+
 namespace {
 
 // kind ::= "_"? letter | "_"? "$" code | digit
@@ -218,3 +220,5 @@ DName ms_encoding(const DName& name) {
   if (state.has_flag(DMF_NAME_ONLY) && name.has_flag(DNAME_FLAG_2)) return function(name, kind);
   return with_prefixes(function(name, kind), kind);
 }
+
+}  // namespace zav::demangler

@@ -7,6 +7,8 @@
 #include "demangle/ms/ms_decoders.h"
 #include "demangle/ms/ms_tables.h"
 
+namespace zav::demangler {
+
 DName ms_function_type(const DName& declarator) {
   DemangleState& state = dm_state();
   NestingGuard nesting(state, kMsMaxNesting);
@@ -42,3 +44,5 @@ DName ms_function_type(const DName& declarator) {
   *holder = text;
   return return_type;
 }
+
+}  // namespace zav::demangler

@@ -3,6 +3,8 @@
 #include "demangle/ms/ms_decoders.h"
 #include "demangle/ms/ms_tables.h"
 
+namespace zav::demangler {
+
 namespace {
 
 // Bits of a modifier letter.
@@ -121,3 +123,5 @@ DName ms_based() {
   text += ") ";
   return text;
 }
+
+}  // namespace zav::demangler

@@ -1,6 +1,8 @@
 // Name fragments, scopes and scoped names.
 #include "demangle/ms/ms_decoders.h"
 
+namespace zav::demangler {
+
 namespace {
 
 // fragment ::= digit | "?$" template "@" | identifier "@"
@@ -83,3 +85,5 @@ DName ms_scoped_name() {
   state.expect('@');
   return name;
 }
+
+}  // namespace zav::demangler

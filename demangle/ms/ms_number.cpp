@@ -6,6 +6,8 @@
 // The value is unsigned 32-bit; longer numbers wrap.
 #include "demangle/ms/ms_decoders.h"
 
+namespace zav::demangler {
+
 namespace {
 
 bool is_hex_letter(char c) { return c >= 'A' && c <= 'P'; }
@@ -56,3 +58,5 @@ int64_t ms_number_value() {
   }
   return value;
 }
+
+}  // namespace zav::demangler

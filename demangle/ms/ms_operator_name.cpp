@@ -10,6 +10,8 @@
 #include "demangle/ms/ms_decoders.h"
 #include "demangle/ms/ms_tables.h"
 
+namespace zav::demangler {
+
 namespace {
 
 void set_name_kind(uint32_t kind) { dm_state().set_info(DMI_NAME_KIND, kind); }
@@ -91,3 +93,5 @@ DName ms_operator_name() {
   }
   dm_fail(DM_ERR_INVALID);
 }
+
+}  // namespace zav::demangler

@@ -7,6 +7,8 @@
 #include "demangle/demangle.h"
 #include "demangle/name_text.h"
 
+namespace zav::demangler {
+
 namespace {
 
 // Rows are kept in the order of their code characters, so that a lookup is
@@ -367,3 +369,5 @@ int ms_underscore_function_type_code(char c) {
   const FunctionTypeRow* row = code_at(kUnderscoreFunctionTypes, c, letter_index(c, 'Q'));
   return row != nullptr ? row->value : -1;
 }
+
+}  // namespace zav::demangler

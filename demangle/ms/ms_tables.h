@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+namespace zav::demangler {
+
 // What an operator or special-name code stands for.
 enum class MsOperatorKind : uint8_t {
   kInvalid,      // no such code: the name is invalid
@@ -141,3 +143,5 @@ constexpr int MS_FUNCTION_MEMBER = 2;
 constexpr int MS_FUNCTION_BASED = 4;
 int ms_function_type_code(char c);
 int ms_underscore_function_type_code(char c);
+
+}  // namespace zav::demangler

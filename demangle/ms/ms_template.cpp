@@ -3,6 +3,8 @@
 
 #include "demangle/ms/ms_decoders.h"
 
+namespace zav::demangler {
+
 namespace {
 
 // A floating constant: the digits of the mantissa with a "." after the first
@@ -100,3 +102,5 @@ DName ms_template_constant() {
       dm_fail(DM_ERR_INVALID);
   }
 }
+
+}  // namespace zav::demangler

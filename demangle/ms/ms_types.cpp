@@ -3,6 +3,8 @@
 #include "demangle/ms/ms_decoders.h"
 #include "demangle/ms/ms_tables.h"
 
+namespace zav::demangler {
+
 DName ms_declared_type(DName* holder) {
   DemangleState& state = dm_state();
   DName declarator(holder);
@@ -138,3 +140,5 @@ DName ms_complex_type(char c) {
   type += ms_scoped_name();
   return type;
 }
+
+}  // namespace zav::demangler

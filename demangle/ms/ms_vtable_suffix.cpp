@@ -5,6 +5,8 @@
 //                   | modifier ( scope "@" )+ "@"
 #include "demangle/ms/ms_decoders.h"
 
+namespace zav::demangler {
+
 DName ms_vtable_suffix(const DName& name) {
   DemangleState& state = dm_state();
   state.require_more();
@@ -24,3 +26,5 @@ DName ms_vtable_suffix(const DName& name) {
   state.take();
   return text;
 }
+
+}  // namespace zav::demangler

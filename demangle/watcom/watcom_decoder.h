@@ -22,6 +22,8 @@
 #include "demangle/framework.h"
 #include "demangle/watcom/watcom_tables.h"
 
+namespace zav::demangler {
+
 // Per-call items of the scheme. One lives in watcom_name's frame for the
 // whole decoding; every decoder below receives it.
 struct WatcomContext {
@@ -136,3 +138,5 @@ DName watcom_declarator_op(WatcomContext& ctx);
 
 // A fundamental type letter, unsigned when `unsigned_mark`.
 DName watcom_base_type(WatcomContext& ctx, bool unsigned_mark);
+
+}  // namespace zav::demangler

@@ -2,6 +2,8 @@
 // "unsigned" and "__based" parts.
 #include "demangle/watcom/watcom_decoder.h"
 
+namespace zav::demangler {
+
 namespace {
 
 // based := "J" ( ("A" | "F") "$" class-name     based on a class: its name
@@ -63,3 +65,5 @@ DName watcom_modifiers(WatcomContext& ctx, int member, bool* unsigned_mark) {
   }
   return text;
 }
+
+}  // namespace zav::demangler

@@ -2,6 +2,8 @@
 #include "demangle/schemes.h"
 #include "demangle/watcom/watcom_decoder.h"
 
+namespace zav::demangler {
+
 namespace {
 
 // `name` qualified by `scope`, the next scope outwards: "scope::name". An
@@ -118,3 +120,5 @@ DName watcom_class_name(WatcomContext& ctx, bool closing) {
   if (closing && !ctx.state.accept('$')) dm_fail(DM_ERR_INVALID);
   return name;
 }
+
+}  // namespace zav::demangler

@@ -1,6 +1,8 @@
 // Operator, constructor, destructor and special names of the Watcom scheme.
 #include "demangle/watcom/watcom_decoder.h"
 
+namespace zav::demangler {
+
 namespace {
 
 // A special-name payload that names the class of the table it describes:
@@ -65,3 +67,5 @@ DName watcom_special(WatcomContext& ctx) {
   ctx.state.result |= DMI_SPECIAL | special.result_bits;
   return text;
 }
+
+}  // namespace zav::demangler

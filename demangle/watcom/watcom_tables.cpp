@@ -8,6 +8,8 @@
 #include "demangle/dname.h"
 #include "demangle/name_text.h"
 
+namespace zav::demangler {
+
 namespace {
 
 constexpr uint32_t kOperator = DMI_KIND_OPERATOR << DMI_NAME_KIND_SHIFT;
@@ -156,3 +158,5 @@ const WatcomBaseType* find_watcom_base_type(char letter) { return find_code(kBas
 const WatcomDeclaratorOp* find_watcom_declarator_op(char letter) {
   return find_code(kDeclaratorOps, to_lower_ascii(letter));
 }
+
+}  // namespace zav::demangler

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+namespace zav::demangler {
 
 // A name code after "$" (two letters; the special names after "$w" are apart).
 struct WatcomOperator {
@@ -88,3 +89,5 @@ struct WatcomDeclaratorOp {
 
 // The entry for a declarator letter, or null when `letter` is none.
 const WatcomDeclaratorOp* find_watcom_declarator_op(char letter);
+
+}  // namespace zav::demangler

@@ -1,6 +1,8 @@
 // Template argument lists and the digit readers of the Watcom scheme.
 #include "demangle/watcom/watcom_decoder.h"
 
+namespace zav::demangler {
+
 namespace {
 
 // Digit values of the characters that end a template number.
@@ -67,3 +69,5 @@ uint32_t watcom_digit(WatcomContext& ctx) {
   char upper = to_upper_ascii(c);
   return static_cast<uint32_t>(static_cast<unsigned char>(upper)) - 55u;
 }
+
+}  // namespace zav::demangler

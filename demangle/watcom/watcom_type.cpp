@@ -18,6 +18,8 @@
 
 #include <cstdint>
 
+namespace zav::demangler {
+
 namespace {
 
 // "(" + d + ")": a pointer operator in front of the declarator binds more
@@ -187,3 +189,5 @@ DName watcom_base_type(WatcomContext& ctx, bool unsigned_mark) {
   base_type_name(text, code);
   return text;
 }
+
+}  // namespace zav::demangler

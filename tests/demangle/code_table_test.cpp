@@ -6,6 +6,8 @@
 
 #include <cstring>
 
+using namespace zav::demangler;
+
 namespace {
 
 struct LetterRow {

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+using namespace zav::demangler;
+
 namespace {
 
 struct NumberCase {

@@ -8,6 +8,8 @@
 #include "demangle/borland/borland_decoders.h"
 #include "tests/demangle/borland/borland_cases.h"
 
+using namespace zav::demangler;
+
 namespace zav::test {
 namespace {
 
