@@ -11,6 +11,8 @@
 
 #include <cstddef>
 
+#include "demangle/failure.h"
+
 namespace zav::demangler {
 
 // True when the zero-terminated text at `p` begins with `prefix` (stops at
@@ -62,17 +64,26 @@ struct InputCursor {
 
   // Consumes `c`, which must be the next character; anything else, the end
   // of the input included, makes the name invalid (dm_fail(-3)).
-  void expect(char c);
+  void expect(char c) {
+    if (take() != c) dm_fail(DM_ERR_INVALID);
+  }
 
   // Fails the name (dm_fail(-3)) when the input is at its end.
-  void require_more() const;
+  void require_more() const {
+    if (at_end()) dm_fail(DM_ERR_INVALID);
+  }
 
   // True when the input at the cursor continues with `text`.
   bool starts_with(const char* text) const { return cursor <= input_end && demangler::starts_with(cursor, text); }
 
   // The characters left in the input, counted up to `limit` at most, so that
   // a length that claims more than is there costs no more than the input.
-  size_t left(size_t limit) const;
+  size_t left(size_t limit) const {
+    if (cursor > input_end) return 0;
+    size_t n = 0;
+    while (n < limit && cursor[n] != '\0') ++n;
+    return n;
+  }
 
   // Moves the cursor `n` characters on; they must all be in the input
   // (left(n) == n), else dm_fail(-1).
