@@ -6,11 +6,14 @@
 
 #include <cstring>
 
+#include "demangle/char_class.h"
 #include "demangle/demangle_state.h"
 #include "demangle/dname.h"
 #include "demangle/schemes.h"
 #include "demangle/scheme_detect.h"
 #include "demangle/stdcall_name.h"
+
+namespace zav::demangler {
 
 namespace {
 
@@ -23,7 +26,7 @@ constexpr char kImportText[] = "__declspec(dllimport) ";
 // first variant unless the second is asked for, and the second only for names
 // that pass its test.
 int32_t granted_scheme(const DetectedScheme& found, uint32_t requested) {
-  if (found.decoder != SchemeDecoder::GnuStyle) {
+  if (found.decoder != SchemeDecoder::kGnuStyle) {
     return requested == 0 || requested == found.scheme ? static_cast<int32_t>(found.scheme) : DM_ERR_WRONG_SCHEME;
   }
   if (found.scheme == 0) return DM_ERR_NOT_MANGLED;
@@ -38,7 +41,6 @@ char* number_suffix(char* name) {
   size_t length = std::strlen(name);
   if (length < 6) return nullptr;
   char* end = name + length;
-  auto is_digit = [](char c) { return c >= '0' && c <= '9'; };
   if (!is_digit(end[-1])) return nullptr;
   if (end[-2] == '_') return end - 2;
   if (is_digit(end[-2]) && end[-3] == '_') return end - 3;
@@ -47,16 +49,20 @@ char* number_suffix(char* name) {
 
 DName run_decoder(const DetectedScheme& found, int64_t text_room) {
   switch (found.decoder) {
-    case SchemeDecoder::Microsoft: return ms_demangle();
-    case SchemeDecoder::Stdcall: return stdcall_name(found.tail, text_room);
-    case SchemeDecoder::Borland: return borland_name();
-    case SchemeDecoder::Watcom: return watcom_name();
-    case SchemeDecoder::GnuStyle: return gnu_name();
+    case SchemeDecoder::kMicrosoft: return ms_demangle();
+    case SchemeDecoder::kStdcall: return stdcall_name(found.tail, text_room);
+    case SchemeDecoder::kBorland: return borland_name();
+    case SchemeDecoder::kWatcom: return watcom_name();
+    case SchemeDecoder::kGnuStyle: return gnu_name();
   }
   dm_fail(DM_ERR_INTERNAL);  // every decoder is handled above
 }
 
 }  // namespace
+
+}  // namespace zav::demangler
+
+using namespace zav::demangler;
 
 extern "C" int32_t demangle(char* out, int32_t outsize, char* name, uint32_t flags) {
   if (name == nullptr) return DM_ERR_ARGS;

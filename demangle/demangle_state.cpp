@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+namespace zav::demangler {
+
 namespace {
 
 uint32_t lowest_bit_shift(uint32_t mask) {
@@ -56,6 +58,7 @@ DemangleCall::DemangleCall(char* name, uint32_t flags) {
   state.template_args = nullptr;
   state.soft_errors = 0;
   state.cuts = nullptr;
+  state.nesting = 0;
   state.input = name;
   state.input_end = name + std::strlen(name);
   state.references = 0;
@@ -65,3 +68,5 @@ DemangleCall::~DemangleCall() {
   restore_cuts(0);
   dm_state().arena.release();
 }
+
+}  // namespace zav::demangler

@@ -1,13 +1,18 @@
-// The per-call state of the demangler, the failure exit of the decoders and
-// the temporary cuts into the input. One state exists per thread; every
-// `demangle` call resets it, and the decoders of that call share it.
+// The per-call state of the demangler and the temporary cuts into the input.
+// One state exists per thread; every `demangle` call resets it, and the
+// decoders of that call share it. The state reads its input as the
+// InputCursor it is.
 #pragma once
 
 #include <cstdint>
 
 #include "demangle/demangle.h"
 #include "demangle/dname_list.h"
+#include "demangle/failure.h"
+#include "demangle/input_cursor.h"
 #include "demangle/name_arena.h"
+
+namespace zav::demangler {
 
 // A terminator written into the input by cut_input, with the character it
 // replaced. Allocated in the arena.
@@ -21,14 +26,10 @@ struct InputCut {
 constexpr uint32_t DMF_OMIT_SYMBOL_CONVENTION = DMF_NO_TYPE_CONVENTIONS | DMF_NO_CONVENTION;  // 0x120
 constexpr uint32_t DMF_OMIT_SYMBOL_BASED = DMF_NO_TYPE_CONVENTIONS | DMF_NO_BASED;            // 0xa0
 
-struct DemangleState {
+struct DemangleState : InputCursor {
   NameArena arena;
   // Scheme value (set by the entry before the decoder runs) and DMI_* bits.
   uint32_t result = 0;
-  // The next unread character. The input ends at the first zero byte, which
-  // may be a cut. Read through current()/previous() where the cursor may
-  // stand one past the end (read_identifier modes 2 and 3 leave it there).
-  char* cursor = nullptr;
   // The caller's flags word.
   uint32_t flags = 0;
   // Back-reference table of the current scheme, set by the scheme.
@@ -43,22 +44,14 @@ struct DemangleState {
   int32_t soft_errors = 0;
   // The cuts in force, most recent first.
   InputCut* cuts = nullptr;
+  // Decoders open one inside the other (NestingGuard).
+  uint32_t nesting = 0;
 
-  // The whole name as it came to demangle: first character and terminator.
-  char* input = nullptr;
-  char* input_end = nullptr;
   // Late references made during this call; bounds the rendering walk, so a
   // reference that (through a bug) reaches itself fails instead of looping.
   uint32_t references = 0;
 
   bool has_flag(uint32_t flag) const { return (flags & flag) != 0; }
-
-  // The character under the cursor; '\0' at the end of the input, also when
-  // the cursor stands one past the name's own terminator.
-  char current() const { return cursor <= input_end ? *cursor : '\0'; }
-  // The character before the cursor; '\0' at the start of the name.
-  char previous() const { return cursor > input ? cursor[-1] : '\0'; }
-  bool at_end() const { return current() == '\0'; }
 
   // The field `mask` of the result word (DMI_ACCESS, DMI_ARGCOUNT, ...),
   // shifted down to its value.
@@ -75,16 +68,6 @@ inline thread_local DemangleState dm_thread_state;
 
 // The state of the calling thread.
 inline DemangleState& dm_state() { return dm_thread_state; }
-
-// What dm_fail throws. Only dm_try and demangle catch it.
-struct DemangleFailure {
-  int32_t code;
-};
-
-// Ends the current demangle call at once with `code`: -3 invalid name, -4
-// output too small, -1 and every other code internal failure. Nothing built
-// so far is used afterwards; all memory is in the arena.
-[[noreturn]] void dm_fail(int32_t code);
 
 // Writes a terminator at `p` (inside the current input) and records the cut,
 // so that the decoders see the input end there. A position outside the input
@@ -109,18 +92,4 @@ class DemangleCall {
   DemangleCall& operator=(const DemangleCall&) = delete;
 };
 
-// Runs `body` (within a DemangleCall) and turns a failure into its code: 0
-// when the body returned, -3 or -4 as raised, -1 for every other code and for
-// any other exception. Nothing escapes.
-template <class Body>
-int32_t dm_try(Body&& body) noexcept {
-  try {
-    body();
-    return 0;
-  } catch (const DemangleFailure& failure) {
-    return failure.code == DM_ERR_INVALID || failure.code == DM_ERR_TOO_SMALL ? failure.code
-                                                                              : DM_ERR_INTERNAL;
-  } catch (...) {
-    return DM_ERR_INTERNAL;
-  }
-}
+}  // namespace zav::demangler

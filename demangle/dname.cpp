@@ -8,6 +8,8 @@
 #include "demangle/demangle_state.h"
 #include "demangle/name_arena.h"
 
+namespace zav::demangler {
+
 namespace {
 
 // Visits the pieces of a text in rendering order: characters and runs of
@@ -233,3 +235,5 @@ DName decimal_name(uint32_t n) {
   result.assign(first, static_cast<int32_t>(digits + kDigits - first));
   return result;
 }
+
+}  // namespace zav::demangler

@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+namespace zav::demangler {
+
 class DName;
 
 // One piece of a name's text. Pieces are made only by DName and never change
@@ -146,3 +148,5 @@ DName prefix_text(const char* text, const DName& name);
 
 // The decimal digits of `n` ("0" for 0), held in the arena.
 DName decimal_name(uint32_t n);
+
+}  // namespace zav::demangler

@@ -4,6 +4,8 @@
 #include "demangle/demangle_state.h"
 #include "demangle/name_arena.h"
 
+namespace zav::demangler {
+
 void list_init(DNameList& list, DName** slots, uint16_t capacity) {
   list.items = slots;
   list.count = 0;
@@ -24,3 +26,5 @@ DName list_at(const DNameList& list, uint32_t index) {
   if (index >= list.count) dm_fail(DM_ERR_INVALID);
   return *list.items[index];
 }
+
+}  // namespace zav::demangler

@@ -6,6 +6,8 @@
 
 #include "demangle/dname.h"
 
+namespace zav::demangler {
+
 struct DNameList {
   DName** items = nullptr;  // the stored names (arena copies)
   uint16_t count = 0;       // entries in use
@@ -46,3 +48,5 @@ void list_add(DNameList& list, const DName& name);
 // The name stored at `index`; an index at or above the count ends the call
 // with dm_fail(-3).
 DName list_at(const DNameList& list, uint32_t index);
+
+}  // namespace zav::demangler

@@ -33,10 +33,22 @@
 //   run the code inside dm_try and render the result within the same call.
 #pragma once
 
+#include "demangle/char_class.h"
+#include "demangle/code_table.h"
 #include "demangle/demangle.h"
 #include "demangle/demangle_state.h"
 #include "demangle/dname.h"
 #include "demangle/dname_list.h"
+#include "demangle/input_cursor.h"
 #include "demangle/input_reader.h"
 #include "demangle/name_arena.h"
 #include "demangle/name_text.h"
+#include "demangle/nesting_guard.h"
+#include "demangle/number_reader.h"
+#include "demangle/scoped_name_tables.h"
+
+namespace zav::demangler {
+
+
+
+}  // namespace zav::demangler

@@ -1,31 +1,35 @@
 #include "demangle/input_reader.h"
 
-#include <cstring>
+#include <cstdint>
 #include <limits>
 
+#include "demangle/char_class.h"
 #include "demangle/demangle.h"
 #include "demangle/demangle_state.h"
 #include "demangle/name_text.h"
 
+namespace zav::demangler {
+
 namespace {
 
 enum CharClass { CC_IDENT, CC_DOLLAR, CC_DOT, CC_AT, CC_PERCENT, CC_END, CC_OTHER };
-enum IdentAction { PART, ENDS, INVALID, SOFT };
+enum class IdentAction { kPart, kEnds, kInvalid, kSoft };
+using IA = IdentAction;
 
 // What each class of character does to an identifier, per IdentifierMode.
 constexpr IdentAction kIdentActions[][4] = {
-    //             MS       WATCOM   BORLAND  BORLAND_PERCENT
-    /* CC_IDENT */ {PART, PART, PART, PART},
-    /* CC_DOLLAR */ {PART, ENDS, ENDS, ENDS},
-    /* CC_DOT */ {INVALID, PART, SOFT, SOFT},
-    /* CC_AT */ {ENDS, INVALID, ENDS, ENDS},
-    /* CC_PERCENT */ {INVALID, INVALID, SOFT, ENDS},
-    /* CC_END */ {INVALID, INVALID, ENDS, ENDS},
-    /* CC_OTHER */ {INVALID, INVALID, SOFT, SOFT},
+    //              MS            WATCOM        BORLAND       BORLAND_PERCENT
+    /* CC_IDENT */ {IA::kPart, IA::kPart, IA::kPart, IA::kPart},
+    /* CC_DOLLAR */ {IA::kPart, IA::kEnds, IA::kEnds, IA::kEnds},
+    /* CC_DOT */ {IA::kInvalid, IA::kPart, IA::kSoft, IA::kSoft},
+    /* CC_AT */ {IA::kEnds, IA::kInvalid, IA::kEnds, IA::kEnds},
+    /* CC_PERCENT */ {IA::kInvalid, IA::kInvalid, IA::kSoft, IA::kEnds},
+    /* CC_END */ {IA::kInvalid, IA::kInvalid, IA::kEnds, IA::kEnds},
+    /* CC_OTHER */ {IA::kInvalid, IA::kInvalid, IA::kSoft, IA::kSoft},
 };
 
 CharClass char_class(char c) {
-  if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_') return CC_IDENT;
+  if (is_identifier_char(c)) return CC_IDENT;
   switch (c) {
     case '$': return CC_DOLLAR;
     case '.': return CC_DOT;
@@ -55,17 +59,17 @@ DName read_identifier(IdentifierMode mode) {
   for (;;) {
     char c = *state.cursor++;
     switch (kIdentActions[char_class(c)][mode]) {
-      case PART:
+      case IdentAction::kPart:
         break;
-      case ENDS: {
+      case IdentAction::kEnds: {
         DName identifier;
         const char* last = state.cursor - 1;
         if (last != start) identifier.assign(start, run_length(start, last));
         return identifier;
       }
-      case INVALID:
+      case IdentAction::kInvalid:
         dm_fail(DM_ERR_INVALID);
-      case SOFT:
+      case IdentAction::kSoft:
         state.soft_errors = 1;
         return DName();
     }
@@ -75,19 +79,15 @@ DName read_identifier(IdentifierMode mode) {
 void take_chars(DName& name, uint32_t n) {
   DemangleState& state = dm_state();
   if (state.cursor > state.input_end) state.cursor = state.input_end;  // one past the terminator
-  const char* first = state.cursor;
-  uint32_t left = 0;  // characters left, counted only as far as needed
-  if (n == 0) {
-    left = static_cast<uint32_t>(std::strlen(first));
-  } else {
-    while (left < n && first[left] != '\0') ++left;
-  }
+  // Counted only as far as needed.
+  const size_t left = state.left(n == 0 ? SIZE_MAX : n);
   if (n == 0 || left < n) {
     if (state.soft_errors == 0) dm_fail(DM_ERR_INVALID);
     state.soft_errors = 1;
     state.cursor += left;
     return;
   }
+  const char* first = state.cursor;
   name.append(first, run_length(first, first + n));
   state.cursor += n;
 }
@@ -98,3 +98,5 @@ DName take_chars_marked(uint32_t n) {
   if (dm_state().soft_errors > 0) truncation_mark(name);
   return name;
 }
+
+}  // namespace zav::demangler

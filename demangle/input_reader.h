@@ -7,6 +7,8 @@
 
 #include "demangle/dname.h"
 
+namespace zav::demangler {
+
 // What ends an identifier and what breaks it, per scheme:
 //
 //   character          MS       WATCOM   BORLAND       BORLAND_PERCENT
@@ -46,3 +48,5 @@ void take_chars(DName& name, uint32_t n);
 // take_chars into a new name, then truncation_mark when a soft error is set
 // (count above 0).
 DName take_chars_marked(uint32_t n);
+
+}  // namespace zav::demangler

@@ -4,6 +4,8 @@
 #include "demangle/demangle_state.h"
 #include "base/sys_layer.h"
 
+namespace zav::demangler {
+
 // The link comes first; the payload is aligned so that handing out from the
 // top with the start rounded down to kAlign gives aligned objects. On a
 // 32-bit system the block is exactly kBlockSize bytes; with 8-byte pointers
@@ -44,3 +46,5 @@ void NameArena::release() {
 }
 
 void* arena_alloc(size_t n) { return dm_state().arena.alloc(n); }
+
+}  // namespace zav::demangler

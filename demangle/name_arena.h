@@ -10,6 +10,8 @@
 #include <type_traits>
 #include <utility>
 
+namespace zav::demangler {
+
 class NameArena {
  public:
   // A block is its link to the next block and this many bytes of payload.
@@ -50,3 +52,5 @@ T* arena_new(Args&&... args) {
   static_assert(alignof(T) <= NameArena::kAlign, "the arena aligns to NameArena::kAlign only");
   return new (arena_alloc(sizeof(T))) T(std::forward<Args>(args)...);
 }
+
+}  // namespace zav::demangler

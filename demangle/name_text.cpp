@@ -3,6 +3,8 @@
 #include "demangle/demangle.h"
 #include "demangle/demangle_state.h"
 
+namespace zav::demangler {
+
 namespace {
 
 // Indexed by Keyword.
@@ -98,3 +100,5 @@ void cv_qualify(DName& d, unsigned q) {
   if (q & CV_BLANK_BEFORE) space_if_nonempty(d);
   d.append(qualifiers);
 }
+
+}  // namespace zav::demangler

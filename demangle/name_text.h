@@ -6,6 +6,8 @@
 
 #include "demangle/dname.h"
 
+namespace zav::demangler {
+
 // Entries of the keyword table (convention_keyword). Every entry but
 // KW_BASED ("__based(") ends in one blank.
 enum Keyword : int {
@@ -104,3 +106,5 @@ bool model_keyword(DName& d, unsigned code);
 // after a blank with CV_BLANK_BEFORE when d is not empty. Nothing under
 // DMF_NO_CV, nor under DMF_NO_POSTFIX_CV when q has neither placement bit.
 void cv_qualify(DName& d, unsigned q);
+
+}  // namespace zav::demangler

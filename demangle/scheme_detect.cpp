@@ -1,19 +1,15 @@
 #include "demangle/scheme_detect.h"
 
+#include "demangle/char_class.h"
 #include "demangle/demangle.h"
 
-namespace {
-
-bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
-}  // namespace
+namespace zav::demangler {
 
 // tail := (letter | "_") (letter | digit | "_")* "@" ("0" | nonzero-digit digit*)
 bool read_stdcall_tail(char* tail, StdcallTail& out) {
   char* p = tail;
   if (!is_letter(*p) && *p != '_') return false;
-  while (is_letter(*p) || is_digit(*p) || *p == '_') ++p;
+  while (is_identifier_char(*p)) ++p;
   if (*p != '@') return false;
   char* at = p++;
   if (!is_digit(*p) || (*p == '0' && p[1] != '\0')) return false;
@@ -44,18 +40,20 @@ uint32_t gnu_style_test(const char* name) {
 }
 
 DetectedScheme detect_scheme(char* name) {
-  DetectedScheme found{SchemeDecoder::GnuStyle, 0, 0, StdcallTail{}};
+  DetectedScheme found{SchemeDecoder::kGnuStyle, 0, 0, StdcallTail{}};
   if (name[0] == '?') {
-    found = {SchemeDecoder::Microsoft, DM_SCHEME_MS, 1, found.tail};
+    found = {SchemeDecoder::kMicrosoft, DM_SCHEME_MS, 1, found.tail};
   } else if (name[0] == '@') {
-    found = {SchemeDecoder::Borland, DM_SCHEME_BORLAND, 1, found.tail};
+    found = {SchemeDecoder::kBorland, DM_SCHEME_BORLAND, 1, found.tail};
   } else if ((name[0] == 'T' || name[0] == 'W') && name[1] == '?') {
-    found = {SchemeDecoder::Watcom, DM_SCHEME_WATCOM, 2, found.tail};
+    found = {SchemeDecoder::kWatcom, DM_SCHEME_WATCOM, 2, found.tail};
   } else if (name[0] == '_' && read_stdcall_tail(name + 1, found.tail)) {
-    found.decoder = SchemeDecoder::Stdcall;
+    found.decoder = SchemeDecoder::kStdcall;
     found.scheme = DM_SCHEME_MS;
   } else {
     found.scheme = gnu_style_test(name);
   }
   return found;
 }
+
+}  // namespace zav::demangler

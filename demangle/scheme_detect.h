@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+namespace zav::demangler {
+
 // A "_name@N" name: a letter or "_", then letters, digits and "_", then "@",
 // then "0" or a decimal number without leading zero that is a multiple of 4,
 // and nothing after it.
@@ -23,7 +25,7 @@ bool read_stdcall_tail(char* tail, StdcallTail& out);
 uint32_t gnu_style_test(const char* name);
 
 // The decoders a name can go to.
-enum class SchemeDecoder { Microsoft, Stdcall, Borland, Watcom, GnuStyle };
+enum class SchemeDecoder { kMicrosoft, kStdcall, kBorland, kWatcom, kGnuStyle };
 
 struct DetectedScheme {
   SchemeDecoder decoder;
@@ -33,10 +35,12 @@ struct DetectedScheme {
   uint32_t scheme;
   // The characters that selected the scheme; the decoder starts behind them.
   int skipped;
-  // The "_name@N" form, for SchemeDecoder::Stdcall.
+  // The "_name@N" form, for SchemeDecoder::kStdcall.
   StdcallTail tail;
 };
 
 // Detects the scheme of `name` (prefixes already skipped) from its leading
 // characters.
 DetectedScheme detect_scheme(char* name);
+
+}  // namespace zav::demangler

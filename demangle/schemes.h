@@ -14,7 +14,11 @@
 
 #include "demangle/dname.h"
 
+namespace zav::demangler {
+
 DName ms_demangle();
 DName borland_name();
 DName gnu_name();
 DName watcom_name();
+
+}  // namespace zav::demangler

@@ -4,6 +4,8 @@
 #include "demangle/demangle_state.h"
 #include "demangle/name_text.h"
 
+namespace zav::demangler {
+
 namespace {
 
 // Characters of "(x,x,...,x)" for `words` items and a separator of
@@ -39,3 +41,5 @@ DName stdcall_name(const StdcallTail& tail, int64_t text_room) {
   if (!state.has_flag(DMF_OMIT_SYMBOL_CONVENTION)) text = convention_keyword(KW_STDCALL) + text;
   return text;
 }
+
+}  // namespace zav::demangler

@@ -7,6 +7,8 @@
 #include "demangle/dname.h"
 #include "demangle/scheme_detect.h"
 
+namespace zav::demangler {
+
 // Room to pass when only the result word is wanted, not the text.
 constexpr int64_t kStdcallTextNotWanted = -1;
 
@@ -20,3 +22,5 @@ constexpr int64_t kStdcallTextNotWanted = -1;
 // is built, so a huge N costs no work; with kStdcallTextNotWanted such a list
 // is simply not built.
 DName stdcall_name(const StdcallTail& tail, int64_t text_room);
+
+}  // namespace zav::demangler

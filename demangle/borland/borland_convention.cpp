@@ -3,20 +3,22 @@
 #include "demangle/borland/borland_decoders.h"
 #include "demangle/borland/borland_tables.h"
 
-DName borland_calling_convention(bool top) {
-  DemangleState& state = dm_state();
-  ++state.cursor;  // the "q" that opens the signature
-  bool omit = omit_convention(top);
+namespace zav::demangler {
+
+DName borland_calling_convention(BorlandCall& call, bool top) {
+  DemangleState& state = call.state;
+  state.take();  // the "q" that opens the signature
+  bool omit = omit_convention(call, top);
   DName text;
   const BorlandConvention* code = nullptr;
   while (state.current() == 'q') {
-    const BorlandConvention* entry = borland_convention(state.cursor[1]);
+    const BorlandConvention* entry = borland_convention(state.peek(1));
     if (entry == nullptr) {
-      ++state.cursor;
-      soft_error();
+      state.take();
+      soft_error(call);
       return text;
     }
-    state.cursor += 2;
+    state.skip(2);
     if (entry->keyword == KW_SAVEREGS) {
       if (!omit) text = convention_keyword(KW_SAVEREGS);
       if (top) state.result |= DMI_SAVEREGS;
@@ -29,10 +31,10 @@ DName borland_calling_convention(bool top) {
   return text;
 }
 
-DName borland_cv() {
-  DemangleState& state = dm_state();
+DName borland_cv(BorlandCall& call) {
+  DemangleState& state = call.state;
   unsigned q = 0;
-  for (;; ++state.cursor) {
+  for (;; state.take()) {
     if (state.current() == 'x') {
       q |= CV_CONST;
     } else if (state.current() == 'w') {
@@ -45,3 +47,5 @@ DName borland_cv() {
   if (q != 0) cv_qualify(text, q);
   return text;
 }
+
+}  // namespace zav::demangler

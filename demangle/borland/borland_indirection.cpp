@@ -2,30 +2,30 @@
 // types, pointers, references, closures and pointers to members.
 #include "demangle/borland/borland_decoders.h"
 
+namespace zav::demangler {
+
 namespace {
 
-// The cv words followed by a blank, or nothing.
-DName lead(const DName& cv) { return cv.isEmpty() ? cv : cv + ' '; }
 
 // return-type ::= type     (after "$"); marked when cut short.
-DName return_type() {
-  ++dm_state().cursor;  // "$"
-  DName type = borland_type(false);
-  mark_incomplete(type);
+DName return_type(BorlandCall& call) {
+  call.state.take();  // "$"
+  DName type = borland_type(call, false);
+  mark_incomplete(call, type);
   return type;
 }
 
 // function-parts ::= convention-letters arguments     (the cursor on "q")
 // Appends the convention keyword, `declarator` and the argument list to
 // `text`. False, with the text marked, after a soft error.
-bool function_parts(DName& text, const DName& declarator) {
-  text += borland_calling_convention(false);
-  if (!soft_error_set()) {
+bool function_parts(BorlandCall& call, DName& text, const DName& declarator) {
+  text += borland_calling_convention(call, false);
+  if (!soft_error_set(call)) {
     text += declarator;
-    text += borland_arguments(false);
+    text += borland_arguments(call, false);
   }
-  mark_incomplete(text);
-  return !soft_error_set();
+  mark_incomplete(call, text);
+  return !soft_error_set(call);
 }
 
 // The word of a memory model and a blank, or nothing for the default model.
@@ -35,51 +35,56 @@ DName model_word(unsigned model) {
   return word;
 }
 
+// A function type that has no return type in front (none follows, or a soft
+// error cut it short) keeps a blank where the return type would stand:
+// "const  (*)(int)", " (*)(`...'".
+DName without_return_type(const DName& cv, const DName& function) { return lead(cv) + ' ' + function; }
+
 }  // namespace
 
-DName borland_function_type(const DName& cv) {
-  DemangleState& state = dm_state();
-  DName text = lead(cv);
-  if (!function_parts(text, DName("(*)"))) return text;
-  // Without "$" the type has no return type: "(*)(int)".
-  if (state.current() != '$') return text;
-  return return_type() + ' ' + text;
+DName borland_function_type(BorlandCall& call, const DName& cv) {
+  DemangleState& state = call.state;
+  DName function;
+  if (!function_parts(call, function, DName("(*)")) || state.current() != '$') {
+    return without_return_type(cv, function);
+  }
+  return return_type(call) + ' ' + lead(cv) + function;
 }
 
-DName borland_member_pointer(const DName& cv) {
-  DemangleState& state = dm_state();
-  DName member_of = borland_sized_name();
-  if (soft_error_set()) return lead(cv) + member_of;
-  DName qualifiers = borland_cv();
+DName borland_member_pointer(BorlandCall& call, const DName& cv) {
+  DemangleState& state = call.state;
+  DName member_of = borland_sized_name(call);
+  if (soft_error_set(call)) return lead(cv) + member_of;
+  DName qualifiers = borland_cv(call);
 
   if (state.current() != 'q') {
     // A pointer to a data member: the cv letters after the class say nothing.
-    DName member = borland_type(false);
-    mark_incomplete(member);
+    DName member = borland_type(call, false);
+    mark_incomplete(call, member);
     return lead(cv) + member + ' ' + member_of + "::*";
   }
 
   DName declarator(" (");
-  if (!function_parts(declarator, member_of + "::*)")) return lead(cv) + declarator;
+  if (!function_parts(call, declarator, member_of + "::*)")) return lead(cv) + declarator;
   declarator += qualifiers;
-  DName result = state.current() == '$' ? return_type() : DName();
+  DName result = state.current() == '$' ? return_type(call) : DName();
   return lead(cv) + result + declarator;
 }
 
-DName borland_indirection(const DName& cv, unsigned model) {
-  DemangleState& state = dm_state();
-  char kind = *state.cursor++;
+DName borland_indirection(BorlandCall& call, const DName& cv, unsigned model) {
+  DemangleState& state = call.state;
+  char kind = state.take();
   bool reference = kind == 'r' || kind == 'm';
   bool closure = kind == 'y';
   if (kind == 'n' || kind == 'm') model = MODEL_FAR;
   if (closure) {
-    if (state.current() != 'n' || state.cursor[1] != 'p') {
-      soft_error();
+    if (state.current() != 'n' || state.peek(1) != 'p') {
+      soft_error(call);
       return cv;
     }
-    state.cursor += 2;
+    state.skip(2);
   }
-  DName qualifiers = borland_cv();
+  DName qualifiers = borland_cv(call);
 
   if (state.current() == 'q') {
     // A pointer or reference to a function.
@@ -87,16 +92,16 @@ DName borland_indirection(const DName& cv, unsigned model) {
     declarator += model_word(model);
     if (closure && !state.has_flag(DMF_NO_CLOSURE)) declarator += "__closure ";
     declarator += "*)";  // also for a reference
-    DName text = lead(cv);
-    if (!function_parts(text, declarator)) return text;
-    text += qualifiers;
+    DName function;
+    if (!function_parts(call, function, declarator)) return without_return_type(cv, function);
+    function += qualifiers;
     // A pointer to a function always names the return type.
     if (state.current() != '$') dm_fail(DM_ERR_INTERNAL);
-    return return_type() + ' ' + text;
+    return return_type(call) + ' ' + lead(cv) + function;
   }
 
   if (closure) {
-    soft_error();  // only a function can be a closure
+    soft_error(call);  // only a function can be a closure
     return cv;
   }
   DName declarator = qualifiers;
@@ -104,6 +109,8 @@ DName borland_indirection(const DName& cv, unsigned model) {
   declarator += reference ? '&' : '*';
   if (!cv.isEmpty()) declarator += ' ' + cv;
   declarator = ' ' + declarator;
-  if (state.current() == 'a') return borland_array(declarator + ' ');
-  return borland_type(false) + declarator;
+  if (state.current() == 'a') return borland_array(call, declarator + ' ');
+  return borland_type(call, false) + declarator;
 }
+
+}  // namespace zav::demangler

@@ -20,6 +20,8 @@
 #include "demangle/borland/borland_tables.h"
 #include "demangle/schemes.h"
 
+namespace zav::demangler {
+
 namespace {
 
 // A name of exactly 254 characters with "z" at offset 250 is one that was
@@ -31,19 +33,19 @@ constexpr size_t kCutNameHash = 250;
 // characters.
 constexpr size_t kStrictLength = 22;
 
-enum class Outcome { Finished, Failed };
+enum class Outcome { kFinished, kFailed };
 
 // A name without any lower-case letter is read in lower case, from a copy in
 // the arena that takes the place of the input for the rest of the call. The
 // copy starts with the "@" too, so that the character before the cursor is
 // always inside it.
-void read_in_lower_case(size_t length) {
-  DemangleState& state = dm_state();
+void read_in_lower_case(BorlandCall& call, size_t length) {
+  DemangleState& state = call.state;
   char* copy = static_cast<char*>(arena_alloc(length + 2));
   copy[0] = state.cursor[-1];
   for (size_t i = 0; i <= length; ++i) {
     char c = state.cursor[i];
-    copy[i + 1] = is_upper(c) ? static_cast<char>(c - 'A' + 'a') : c;
+    copy[i + 1] = to_lower_ascii(c);
   }
   state.input = copy;
   state.input_end = copy + length + 1;
@@ -61,8 +63,8 @@ bool has_lower_case(const char* text) {
 // eh-prefix ::= "_$" upper* "$@", followed by a letter, "_" or "%". Returns
 // the prefix text and leaves the cursor after the "@", or returns an empty
 // name without moving.
-DName exception_table_prefix() {
-  DemangleState& state = dm_state();
+DName exception_table_prefix(BorlandCall& call) {
+  DemangleState& state = call.state;
   const char* p = state.cursor;
   if (p[0] != '_' || p[1] != '$') return DName();
   bool lowered = (state.result & DMI_MARK_27) != 0;
@@ -71,7 +73,7 @@ DName exception_table_prefix() {
   while (upper_case(*q)) ++q;
   if (q[0] != '$' || q[1] != '@' || !(is_letter(q[2]) || q[2] == '_' || q[2] == '%')) return DName();
 
-  auto original = [&](char c) { return lowered && is_lower(c) ? static_cast<char>(c - 'a' + 'A') : c; };
+  auto original = [&](char c) { return lowered ? to_upper_ascii(c) : c; };
   char first = original(p[2]);
   char second = original(p[3]);
   state.cursor = const_cast<char*>(q + 2);
@@ -81,79 +83,79 @@ DName exception_table_prefix() {
 }
 
 // signature ::= cv "q" convention arguments ( "$" type )?
-Outcome signature(DName& r) {
-  DemangleState& state = dm_state();
-  if (state.has_flag(DMF_NAME_ONLY)) return Outcome::Finished;
-  DName qualifiers = borland_cv();
-  if (state.current() != 'q') return Outcome::Failed;
-  r = borland_calling_convention(true) + r;
-  if (soft_error_set()) return Outcome::Failed;
-  if ((state.result & DMI_MARK_27) != 0 && !omit_convention(true)) r = convention_keyword(KW_PASCAL) + r;
-  r += borland_arguments(true);
-  mark_incomplete(r);
-  if (soft_error_set()) return Outcome::Failed;
+Outcome signature(BorlandCall& call, DName& r) {
+  DemangleState& state = call.state;
+  if (state.has_flag(DMF_NAME_ONLY)) return Outcome::kFinished;
+  DName qualifiers = borland_cv(call);
+  if (state.current() != 'q') return Outcome::kFailed;
+  r = borland_calling_convention(call, true) + r;
+  if (soft_error_set(call)) return Outcome::kFailed;
+  if ((state.result & DMI_MARK_27) != 0 && !omit_convention(call, true)) r = convention_keyword(KW_PASCAL) + r;
+  r += borland_arguments(call, true);
+  mark_incomplete(call, r);
+  if (soft_error_set(call)) return Outcome::kFailed;
   r += qualifiers;
   if (state.current() == '$') {
-    ++state.cursor;
-    DName result = borland_type(false);
+    state.take();
+    DName result = borland_type(call, false);
     if (state.has_flag(DMF_NO_RETURN_TYPE)) {
-      mark_dropped();
+      mark_dropped(call);
     } else if (!result.isEmpty()) {
-      mark_incomplete(result);
+      mark_incomplete(call, result);
       r = result + ' ' + r;
     }
-    if (soft_error_set()) return Outcome::Failed;
+    if (soft_error_set(call)) return Outcome::kFailed;
   }
-  return Outcome::Finished;
+  return Outcome::kFinished;
 }
 
 // special ::= "$" ( "b" | "o" | "v" | "x" ) ...   (the cursor on the "$")
-Outcome special_name(DName& r, const DName* holder) {
-  DemangleState& state = dm_state();
-  ++state.cursor;
+Outcome special_name(BorlandCall& call, DName& r, const DName* holder) {
+  DemangleState& state = call.state;
+  state.take();
   char code = state.current();
-  if (code == '\0') return Outcome::Failed;
-  ++state.cursor;
+  if (code == '\0') return Outcome::kFailed;
+  state.take();
   switch (code) {
     case 'b':
       if (!r.isEmpty()) r += "::";
-      r += borland_operator(holder);
-      if (soft_error_set()) return Outcome::Failed;
-      return signature(r);
+      r += borland_operator(call, holder);
+      if (soft_error_set(call)) return Outcome::kFailed;
+      return signature(call, r);
 
     case 'o':
-      if (r.isEmpty()) return Outcome::Failed;
+      if (r.isEmpty()) return Outcome::kFailed;
       r += "::operator ";
       state.set_info(DMI_NAME_KIND, DMI_KIND_CONVERSION);
-      r += borland_type(false);
-      if (soft_error_set() || state.current() != '$') return Outcome::Failed;
-      ++state.cursor;
-      return signature(r);
+      r += borland_type(call, false);
+      if (soft_error_set(call) || state.current() != '$') return Outcome::kFailed;
+      state.take();
+      return signature(call, r);
 
     case 'v':
       if (holder != nullptr) {
         // "$vsf": the virtual-destructor thunk of the class.
-        if (state.current() != 's' || state.cursor[1] != 'f' || state.cursor[2] != '\0') return Outcome::Failed;
-        state.cursor += 2;
+        if (state.current() != 's' || state.peek(1) != 'f' || state.peek(2) != '\0') return Outcome::kFailed;
+        state.skip(2);
         state.result |= DMI_THUNK;
         r += "::`__vdthk__'";
-        return Outcome::Finished;
+        return Outcome::kFinished;
       } else {
         // "$vc" c1 "$": a virtual-call thunk.
-        if (state.current() != 'c' || state.cursor[1] == '\0' || state.cursor[2] != '$') return Outcome::Failed;
-        char c1 = state.cursor[1];
-        state.cursor += 3;
+        if (state.current() != 'c' || state.peek(1) == '\0' || state.peek(2) != '$') return Outcome::kFailed;
+        char c1 = state.peek(1);
+        state.skip(3);
         state.result |= DMI_THUNK;
-        r = borland_vcall_thunk(c1);
-        return soft_error_set() ? Outcome::Failed : Outcome::Finished;
+        r = borland_vcall_thunk(call, c1);
+        return soft_error_set(call) ? Outcome::kFailed : Outcome::kFinished;
       }
 
     case 'x': {
       // "$xp$" or "$xt$" and a type: a type descriptor.
-      if (holder != nullptr) return Outcome::Failed;
+      if (holder != nullptr) return Outcome::kFailed;
       char kind = state.current();
-      if ((kind != 'p' && kind != 't') || state.cursor[1] != '$') return Outcome::Failed;
-      state.cursor += 2;
+      if ((kind != 'p' && kind != 't') || state.peek(1) != '$') return Outcome::kFailed;
+      state.skip(2);
       if (kind == 'p') {
         r = DName("`__DP");
         state.result |= DMI_MARK_25;
@@ -163,39 +165,39 @@ Outcome special_name(DName& r, const DName* holder) {
       }
       state.result |= DMI_MARK_26;
       r += "dsc__'[";
-      r += borland_type(false);
-      if (soft_error_set()) return Outcome::Failed;
+      r += borland_type(call, false);
+      if (soft_error_set(call)) return Outcome::kFailed;
       r += ']';
-      return Outcome::Finished;
+      return Outcome::kFinished;
     }
 
     default:
-      return Outcome::Failed;
+      return Outcome::kFailed;
   }
 }
 
 // Everything after the optional exception-table prefix.
-Outcome read_symbol(DName& r, DName& holder_storage) {
-  DemangleState& state = dm_state();
+Outcome read_symbol(BorlandCall& call, DName& r, DName& holder_storage) {
+  DemangleState& state = call.state;
   DName* holder = nullptr;
   if (state.current() != '$') {
     holder = &holder_storage;
-    r = borland_scope(holder, ScopeMode::TopLevel);
-    if (soft_error_set()) return Outcome::Failed;
-    if (last_consumed() == '\0') return Outcome::Finished;  // a data name
+    r = borland_scope(call, holder, ScopeMode::kTopLevel);
+    if (soft_error_set(call)) return Outcome::kFailed;
+    if (last_consumed(call) == '\0') return Outcome::kFinished;  // a data name
     if (state.at_end()) {
-      if (r.has_flag(DNAME_FLAG_2)) return Outcome::Finished;
-      if (last_consumed() == '$') return Outcome::Failed;
+      if (r.has_flag(DNAME_FLAG_2)) return Outcome::kFinished;
+      if (last_consumed(call) == '$') return Outcome::kFailed;
       state.set_info(DMI_ACCESS, DMI_ACCESS_VTABLE);
-      return Outcome::Finished;
+      return Outcome::kFinished;
     }
-    if (!omit_convention(true) && holder->has_flag(DNAME_FLAG_1)) r = convention_keyword(KW_THISCALL) + r;
+    if (!omit_convention(call, true) && holder->has_flag(DNAME_FLAG_1)) r = convention_keyword(KW_THISCALL) + r;
   }
-  if (state.current() == '$') return special_name(r, holder);
+  if (state.current() == '$') return special_name(call, r, holder);
   // The scope stops only on "$": either on it (a special code follows) or
   // after it (the signature follows).
-  if (last_consumed() != '$') dm_fail(DM_ERR_INTERNAL);
-  return signature(r);
+  if (last_consumed(call) != '$') dm_fail(DM_ERR_INTERNAL);
+  return signature(call, r);
 }
 
 }  // namespace
@@ -204,8 +206,8 @@ DName borland_name() {
   DemangleState& state = dm_state();
   state.names = nullptr;
   size_t length = std::strlen(state.cursor);
-  borland_reset_call(length);
-  if (!has_lower_case(state.cursor)) read_in_lower_case(length);
+  BorlandCall call(state, length);
+  if (!has_lower_case(state.cursor)) read_in_lower_case(call, length);
   const char* limit = nullptr;
   if (length == kCutNameLength && state.cursor[kCutNameHash] == 'z') {
     state.result |= DMI_INCOMPLETE;
@@ -215,13 +217,15 @@ DName borland_name() {
     limit = state.cursor + length - 2;
   }
 
-  DName prefix = exception_table_prefix();
+  DName prefix = exception_table_prefix(call);
   DName r;
   DName holder;
-  if (read_symbol(r, holder) == Outcome::Failed) {
+  if (read_symbol(call, r, holder) == Outcome::kFailed) {
     if ((limit != nullptr && state.cursor < limit) || r.isEmpty()) dm_fail(DM_ERR_INVALID);
     state.result |= DMI_INCOMPLETE;
   }
   if ((state.result & DMI_INCOMPLETE) != 0 && state.soft_errors < 2) truncation_mark(r);
   return prefix + r;
 }
+
+}  // namespace zav::demangler

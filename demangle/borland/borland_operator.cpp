@@ -3,26 +3,28 @@
 #include "demangle/borland/borland_decoders.h"
 #include "demangle/borland/borland_tables.h"
 
-DName borland_operator(const DName* holder) {
-  DemangleState& state = dm_state();
+namespace zav::demangler {
+
+DName borland_operator(BorlandCall& call, const DName* holder) {
+  DemangleState& state = call.state;
   const char* code = state.cursor;
   size_t length = 0;
   while (code[length] != '$' && code[length] != '\0') ++length;
   const BorlandOperator* op = borland_operator_code(code, length);
-  bool needs_class = op != nullptr && op->kind != OperatorKind::Operator;
+  bool needs_class = op != nullptr && op->kind != OperatorKind::kOperator;
   if (op == nullptr || code[length] != '$' || (needs_class && (holder == nullptr || holder->isEmpty()))) {
-    soft_error();
+    soft_error(call);
     return DName();
   }
-  state.cursor += length + 1;
+  state.skip(length + 1);
   switch (op->kind) {
-    case OperatorKind::Constructor:
+    case OperatorKind::kConstructor:
       state.set_info(DMI_NAME_KIND, DMI_KIND_CONSTRUCTOR);
       return *holder;
-    case OperatorKind::Destructor:
+    case OperatorKind::kDestructor:
       state.set_info(DMI_NAME_KIND, DMI_KIND_DESTRUCTOR);
       return '~' + *holder;
-    case OperatorKind::Operator:
+    case OperatorKind::kOperator:
       break;
   }
   state.set_info(DMI_NAME_KIND, DMI_KIND_OPERATOR);
@@ -30,3 +32,5 @@ DName borland_operator(const DName* holder) {
   operator_prefix(text);
   return text;
 }
+
+}  // namespace zav::demangler

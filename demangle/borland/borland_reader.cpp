@@ -1,39 +1,29 @@
 #include "demangle/borland/borland_reader.h"
 
+namespace zav::demangler {
+
 namespace {
 
-// What the scheme keeps per call beyond the shared state.
-struct BorlandCall {
-  unsigned nesting = 0;       // types being read, one inside the other
-  bool end_reached = false;   // an identifier ran into the end of the input
-  uint64_t work = 0;          // units spent on this name
-  uint64_t work_limit = 0;
-};
-
-thread_local BorlandCall t_call;
+DNameList* empty_list(InlineDNameList<36>& list) {
+  list_init(list);
+  return &list;
+}
 
 }  // namespace
 
-void borland_reset_call(size_t length) {
-  t_call = BorlandCall();
-  t_call.work_limit = kWorkPerCharacter * (static_cast<uint64_t>(length) + 1);
+BorlandCall::BorlandCall(DemangleState& state, size_t length)
+    : state(state), work_limit(kWorkPerCharacter * (static_cast<uint64_t>(length) + 1)) {}
+
+void spend_work(BorlandCall& call, size_t units) {
+  call.work += units;
+  if (call.work > call.work_limit) dm_fail(DM_ERR_INVALID);
 }
 
-void spend_work(size_t units) {
-  t_call.work += units;
-  if (t_call.work > t_call.work_limit) dm_fail(DM_ERR_INVALID);
-}
-
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-bool is_lower(char c) { return c >= 'a' && c <= 'z'; }
-bool is_upper(char c) { return c >= 'A' && c <= 'Z'; }
-bool is_letter(char c) { return is_lower(c) || is_upper(c); }
-
-BorlandPart read_part(IdentifierMode mode) {
-  DemangleState& state = dm_state();
+BorlandPart read_part(BorlandCall& call, IdentifierMode mode) {
+  DemangleState& state = call.state;
   BorlandPart part{DName(), state.cursor, '\0'};
   part.text = read_identifier(mode);
-  if (soft_error_set()) {
+  if (soft_error_set(call)) {
     part.end = state.previous();
     return part;
   }
@@ -41,69 +31,62 @@ BorlandPart read_part(IdentifierMode mode) {
   if (part.end == '\0') {
     // read_identifier consumed the terminator; nothing may be read beyond it.
     --state.cursor;
-    t_call.end_reached = true;
+    call.end_reached = true;
   }
   return part;
 }
 
-bool append_dollar_part(DName& text) {
-  BorlandPart part = read_part(IDENT_BORLAND);
+bool append_dollar_part(BorlandCall& call, DName& text) {
+  BorlandPart part = read_part(call, IDENT_BORLAND);
   text += part.text;
-  if (!soft_error_set() && part.end != '$') soft_error();
-  return !soft_error_set();
+  if (!soft_error_set(call) && part.end != '$') soft_error(call);
+  return !soft_error_set(call);
 }
 
-char last_consumed() { return t_call.end_reached ? '\0' : dm_state().previous(); }
+char last_consumed(BorlandCall& call) { return call.end_reached ? '\0' : call.state.previous(); }
 
-void forget_end_reached() { t_call.end_reached = false; }
+void forget_end_reached(BorlandCall& call) { call.end_reached = false; }
 
-ReadPosition save_position() {
-  const DemangleState& state = dm_state();
-  return {state.cursor, state.soft_errors, state.result, t_call.end_reached};
+ReadPosition save_position(BorlandCall& call) {
+  const DemangleState& state = call.state;
+  return {state.cursor, state.soft_errors, state.result, call.end_reached};
 }
 
-void restore_position(const ReadPosition& position) {
-  DemangleState& state = dm_state();
+void restore_position(BorlandCall& call, const ReadPosition& position) {
+  DemangleState& state = call.state;
   state.cursor = position.cursor;
   state.soft_errors = position.soft_errors;
   state.result = position.result;
-  t_call.end_reached = position.end_reached;
+  call.end_reached = position.end_reached;
 }
 
-bool soft_error_set() { return dm_state().soft_errors > 0; }
+bool soft_error_set(BorlandCall& call) { return call.state.soft_errors > 0; }
 
-void soft_error() {
-  DemangleState& state = dm_state();
+void soft_error(BorlandCall& call) {
+  DemangleState& state = call.state;
   if (state.soft_errors == 0) state.soft_errors = 1;
 }
 
-void mark_incomplete(DName& d) {
-  DemangleState& state = dm_state();
+void mark_incomplete(BorlandCall& call, DName& d) {
+  DemangleState& state = call.state;
   if (state.soft_errors != 1) return;
   truncation_mark(d);
   state.soft_errors = 2;
 }
 
-void mark_dropped() {
-  DemangleState& state = dm_state();
+void mark_dropped(BorlandCall& call) {
+  DemangleState& state = call.state;
   if (state.soft_errors > 1) state.soft_errors = 1;
 }
 
-bool omit_convention(bool symbol) {
-  return dm_state().has_flag(symbol ? DMF_OMIT_SYMBOL_CONVENTION | DMF_NAME_ONLY : DMF_NO_TYPE_CONVENTIONS);
+bool omit_convention(BorlandCall& call, bool symbol) {
+  return call.state.has_flag(symbol ? DMF_OMIT_SYMBOL_CONVENTION | DMF_NAME_ONLY : DMF_NO_TYPE_CONVENTIONS);
 }
 
-BackReferences::BackReferences() {
-  DemangleState& state = dm_state();
-  list_init(list_);
-  previous_ = state.names;
-  state.names = &list_;
-}
-
-BackReferences::~BackReferences() { dm_state().names = previous_; }
+BackReferences::BackReferences(BorlandCall& call) : call_(call), tables_(call.state, empty_list(list_)) {}
 
 DName BackReferences::read_reference() {
-  DemangleState& state = dm_state();
+  DemangleState& state = call_.state;
   char c = state.current();
   uint32_t index;
   if (c >= '1' && c <= '9') {
@@ -113,15 +96,11 @@ DName BackReferences::read_reference() {
   } else if (c == '0') {
     dm_fail(DM_ERR_INVALID);  // references count from 1
   } else {
-    soft_error();
+    soft_error(call_);
     return DName();
   }
-  ++state.cursor;
+  state.take();
   return list_at(list_, index - 1);
 }
 
-NestingGuard::NestingGuard() {
-  if (++t_call.nesting > kMaxNesting) dm_fail(DM_ERR_INVALID);
-}
-
-NestingGuard::~NestingGuard() { --t_call.nesting; }
+}  // namespace zav::demangler

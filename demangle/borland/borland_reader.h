@@ -1,14 +1,42 @@
 // Reading helpers of the Borland scheme: identifiers that stop on the
 // terminator, the soft-error states, points of reading to return to,
-// back-reference lists and the bound on nesting. Besides the shared state
-// they keep a small per-call record of their own (this thread's), which
-// borland_reset_call clears at the start of every name.
+// back-reference lists and the bounds on nesting and work. They receive the
+// scheme's context of the call (BorlandCall) by reference.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
 #include "demangle/framework.h"
+
+namespace zav::demangler {
+
+// Bounds the work of one name. Reading a type costs one unit and a
+// length-prefixed name one unit per character it looks ahead; a name may
+// spend kWorkPerCharacter units per character. Reading a template's first
+// argument again in its other form could otherwise double the work with each
+// level of nesting. Spending beyond the bound fails with DM_ERR_INVALID.
+constexpr size_t kWorkPerCharacter = 256;
+
+// What the scheme keeps per call beyond the shared state. borland_name makes
+// it on its frame for a name of `length` characters and passes it by
+// reference to every decoder.
+struct BorlandCall {
+  BorlandCall(DemangleState& state, size_t length);
+  BorlandCall(const BorlandCall&) = delete;
+  BorlandCall& operator=(const BorlandCall&) = delete;
+
+  // The state of the demangle call.
+  DemangleState& state;
+  // An identifier ran into the end of the input.
+  bool end_reached = false;
+  // Units spent on this name, and how many it may spend.
+  uint64_t work = 0;
+  const uint64_t work_limit;
+};
+
+// The cv words followed by a blank, or nothing.
+inline DName lead(const DName& cv) { return cv.isEmpty() ? cv : cv + ' '; }
 
 // An identifier and the character that ended it. When the identifier ran
 // into the end of the input, `end` is '\0' and the cursor stays on the
@@ -20,20 +48,20 @@ struct BorlandPart {
   const char* begin;  // first character of the identifier in the input
   char end;
 };
-BorlandPart read_part(IdentifierMode mode);
+BorlandPart read_part(BorlandCall& call, IdentifierMode mode);
 
 // Reads an identifier (mode 2) that must end with "$" and appends it to
 // `text`. False after a soft error, which is raised here when anything else
 // ended the identifier.
-bool append_dollar_part(DName& text);
+bool append_dollar_part(BorlandCall& call, DName& text);
 
 // The last character consumed: '\0' when an identifier ran into the end of
 // the input (and nothing was consumed since), otherwise the one before the
 // cursor.
-char last_consumed();
+char last_consumed(BorlandCall& call);
 // Forgets that an identifier ran into the end (the end has moved: a cut was
 // restored).
-void forget_end_reached();
+void forget_end_reached(BorlandCall& call);
 
 // A point of reading to come back to: the cursor, the soft errors and the
 // result word as they were.
@@ -43,34 +71,28 @@ struct ReadPosition {
   uint32_t result;
   bool end_reached;
 };
-ReadPosition save_position();
-void restore_position(const ReadPosition& position);
+ReadPosition save_position(BorlandCall& call);
+void restore_position(BorlandCall& call, const ReadPosition& position);
 
-bool soft_error_set();
+bool soft_error_set(BorlandCall& call);
 // Raises a soft error (count 1) unless one is set.
-void soft_error();
+void soft_error(BorlandCall& call);
 // Appends "`...'" to `d` when a soft error is set and not yet marked, and
 // records that the mark stands (count 2).
-void mark_incomplete(DName& d);
+void mark_incomplete(BorlandCall& call, DName& d);
 // Text that carried the mark was dropped: the mark is due again.
-void mark_dropped();
+void mark_dropped(BorlandCall& call);
 
 // Whether convention keywords are left out: the symbol's own (`symbol`) under
 // DMF_NO_TYPE_CONVENTIONS, DMF_NO_CONVENTION or DMF_NAME_ONLY; those inside
 // types under DMF_NO_TYPE_CONVENTIONS.
-bool omit_convention(bool symbol);
-
-bool is_digit(char c);
-bool is_letter(char c);
-bool is_lower(char c);
-bool is_upper(char c);
+bool omit_convention(BorlandCall& call, bool symbol);
 
 // A back-reference list of 36 entries that is the state's name table while
 // it lives; the previous table comes back when it goes.
 class BackReferences {
  public:
-  BackReferences();
-  ~BackReferences();
+  explicit BackReferences(BorlandCall& call);
   BackReferences(const BackReferences&) = delete;
   BackReferences& operator=(const BackReferences&) = delete;
 
@@ -81,30 +103,15 @@ class BackReferences {
   DName read_reference();
 
  private:
+  BorlandCall& call_;
   InlineDNameList<36> list_;
-  DNameList* previous_;
+  ScopedNameTables tables_;
 };
 
-// Bounds how deeply types nest (types inside template arguments inside
-// length-prefixed names inside types ...), so that no input can exhaust the
-// stack: deeper nesting than kMaxNesting fails with DM_ERR_INVALID.
-class NestingGuard {
- public:
-  static constexpr unsigned kMaxNesting = 64;
-  NestingGuard();
-  ~NestingGuard();
-  NestingGuard(const NestingGuard&) = delete;
-  NestingGuard& operator=(const NestingGuard&) = delete;
-};
+// Deepest nesting of types (types inside template arguments inside
+// length-prefixed names inside types ...); deeper names are invalid.
+constexpr uint32_t kBorlandMaxNesting = 64;
 
-// Bounds the work of one name. Reading a type costs one unit and a
-// length-prefixed name one unit per character it looks ahead; a name may
-// spend kWorkPerCharacter units per character. Reading a template's first
-// argument again in its other form could otherwise double the work with each
-// level of nesting. Spending beyond the bound fails with DM_ERR_INVALID.
-constexpr size_t kWorkPerCharacter = 256;
-void spend_work(size_t units);
+void spend_work(BorlandCall& call, size_t units);
 
-// Resets the per-call record of the scheme (nesting depth, end reached,
-// work) for a name of `length` characters.
-void borland_reset_call(size_t length);
+}  // namespace zav::demangler

@@ -3,6 +3,8 @@
 #include "demangle/borland/borland_decoders.h"
 #include "demangle/borland/borland_tables.h"
 
+namespace zav::demangler {
+
 namespace {
 
 constexpr uint32_t kMemberResult = DM_SCHEME_BORLAND | (DMI_ACCESS_MEMBER << DMI_ACCESS_SHIFT);
@@ -20,48 +22,48 @@ bool is_numbered_name(const char* text, int32_t length) {
 
 // True when the input continues with exactly `text` and then ends; consumes
 // what matched.
-bool take_final(const char* text) {
-  DemangleState& state = dm_state();
+bool take_final(BorlandCall& call, const char* text) {
+  DemangleState& state = call.state;
   while (*text != '\0') {
     if (state.current() != *text) return false;
-    ++state.cursor;
+    state.take();
     ++text;
   }
   return state.at_end();
 }
 
-enum class Next { Component, Done };
+enum class Next { kComponent, kDone };
 
 // suffix ::= digit ( "$vs" ( "f" | "n" ) )?     (after a component ended by "@")
 // Then: the end of the name makes a virtual table of what was read; "$"
 // returns to the caller; anything else starts the next component.
-Next component_suffix(DName& r, DName* holder) {
-  DemangleState& state = dm_state();
+Next component_suffix(BorlandCall& call, DName& r, DName* holder) {
+  DemangleState& state = call.state;
   if (state.at_end()) {
     if (holder != nullptr) r += ']';
   } else if (is_digit(state.current())) {
     unsigned d = static_cast<unsigned>(state.current() - '0') + 1;
-    ++state.cursor;
+    state.take();
     if (d > (VT_FAR | VT_THISCALL | VT_RTTI)) {
-      soft_error();
-      return Next::Done;
+      soft_error(call);
+      return Next::kDone;
     }
     if ((d & VT_THISCALL) != 0 && holder != nullptr) holder->set_flag(DNAME_FLAG_1);
     if ((d & (VT_FAR | VT_RTTI)) == 0) {
       if (state.at_end() && holder != nullptr) r += ']';
     } else if ((d & VT_RTTI) != 0 && !state.at_end()) {
       // An adjustor thunk of the class.
-      if (holder == nullptr || r.isEmpty() || !take_final((d & VT_FAR) != 0 ? "$vsf" : "$vsn")) {
-        soft_error();
-        return Next::Done;
+      if (holder == nullptr || r.isEmpty() || !take_final(call, (d & VT_FAR) != 0 ? "$vsf" : "$vsn")) {
+        soft_error(call);
+        return Next::kDone;
       }
       state.result |= DMI_SPECIAL;
       state.set_info(DMI_CONVENTION, (d & VT_THISCALL) != 0 ? DMI_CONV_THISCALL : DMI_CONV_GIVEN_NONE);
       r += "::{thunk";
       if (!state.has_flag(DMF_NAME_ONLY)) model_keyword(r, (d & VT_FAR) != 0 ? MODEL_FAR : MODEL_NEAR);
       r += '}';
-      if (!omit_convention(true) && holder->has_flag(DNAME_FLAG_1)) r = convention_keyword(KW_THISCALL) + r;
-      return Next::Done;
+      if (!omit_convention(call, true) && holder->has_flag(DNAME_FLAG_1)) r = convention_keyword(KW_THISCALL) + r;
+      return Next::kDone;
     } else if (state.at_end()) {
       if (holder != nullptr) r += ']';
       if (!state.has_flag(DMF_NAME_ONLY)) {
@@ -72,13 +74,13 @@ Next component_suffix(DName& r, DName* holder) {
   }
   if (state.at_end()) {
     if (holder != nullptr) r = prefix_text("`__vtable__'[", r);
-    return Next::Done;
+    return Next::kDone;
   }
   if (state.current() == '$') {
-    if (holder == nullptr) soft_error();
-    return Next::Done;
+    if (holder == nullptr) soft_error(call);
+    return Next::kDone;
   }
-  return Next::Component;
+  return Next::kComponent;
 }
 
 // Stores a class name in the holder; its thiscall mark stays.
@@ -91,56 +93,56 @@ void hold(DName* holder, const DName& name) {
 
 }  // namespace
 
-DName borland_scope(DName* holder, ScopeMode mode) {
-  DemangleState& state = dm_state();
+DName borland_scope(BorlandCall& call, DName* holder, ScopeMode mode) {
+  DemangleState& state = call.state;
   DName r;
   for (;;) {
     if (state.current() == '@') {
-      ++state.cursor;
+      state.take();
       if (state.at_end()) dm_fail(DM_ERR_INVALID);
       if (!r.isEmpty()) r += "::";
       r += "__linkproc__ ";
     } else if (!r.isEmpty()) {
       r += "::";
-      if (mode == ScopeMode::TopLevel) state.set_info(DMI_ACCESS, DMI_ACCESS_MEMBER);
+      if (mode == ScopeMode::kTopLevel) state.set_info(DMI_ACCESS, DMI_ACCESS_MEMBER);
     }
 
     if (state.current() == '%') {
       // template ::= "%" identifier "$" template-args
-      if (mode == ScopeMode::TemplateValue) dm_fail(DM_ERR_INVALID);
-      ++state.cursor;
-      BorlandPart name = read_part(IDENT_BORLAND);
+      if (mode == ScopeMode::kTemplateValue) dm_fail(DM_ERR_INVALID);
+      state.take();
+      BorlandPart name = read_part(call, IDENT_BORLAND);
       r += name.text;
-      if (soft_error_set()) {
-        mark_incomplete(r);
+      if (soft_error_set(call)) {
+        mark_incomplete(call, r);
         r += '<';
         return r;
       }
       hold(holder, name.text);
       if (name.end != '$') {
-        soft_error();
+        soft_error(call);
         return r;
       }
       r += '<';
-      switch (borland_template_args(r, holder != nullptr, mode)) {
-        case TemplateEnd::WholeName:
+      switch (borland_template_args(call, r, holder != nullptr, mode)) {
+        case TemplateEnd::kWholeName:
           r.set_flag(DNAME_FLAG_2);
           return r;
-        case TemplateEnd::Soft:
+        case TemplateEnd::kSoft:
           return r;
-        case TemplateEnd::Suffix:
+        case TemplateEnd::kSuffix:
           break;
       }
     } else {
       bool first = r.isEmpty();
-      BorlandPart a = read_part(IDENT_BORLAND);
+      BorlandPart a = read_part(call, IDENT_BORLAND);
       // A bare identifier is no name of this scheme.
-      if (mode == ScopeMode::TopLevel && !soft_error_set() && a.end == '\0' && first) dm_fail(DM_ERR_INVALID);
+      if (mode == ScopeMode::kTopLevel && !soft_error_set(call) && a.end == '\0' && first) dm_fail(DM_ERR_INVALID);
       r += a.text;
-      if (soft_error_set()) return r;
+      if (soft_error_set(call)) return r;
       if (a.end == '\0') {
-        if (mode == ScopeMode::TemplateValue) {
-          soft_error();
+        if (mode == ScopeMode::kTemplateValue) {
+          soft_error(call);
         } else if (state.result == kMemberResult && is_numbered_name(a.begin, a.text.length())) {
           state.set_info(DMI_CONVENTION, kNumberedDataMember);
         }
@@ -149,6 +151,8 @@ DName borland_scope(DName* holder, ScopeMode mode) {
       if (a.end == '$') return r;
       hold(holder, a.text);  // ended by "@": a class or namespace
     }
-    if (component_suffix(r, holder) == Next::Done) return r;
+    if (component_suffix(call, r, holder) == Next::kDone) return r;
   }
 }
+
+}  // namespace zav::demangler

@@ -1,8 +1,9 @@
 #include "demangle/borland/borland_tables.h"
 
-#include <cstring>
-
+#include "demangle/code_table.h"
 #include "demangle/demangle.h"
+
+namespace zav::demangler {
 
 namespace {
 
@@ -13,29 +14,29 @@ constexpr BorlandExceptionTable kExceptionTables[] = {
 
 // The four memory operators keep a blank after "operator".
 constexpr BorlandOperator kOperators[] = {
-    {"add", "+", OperatorKind::Operator},      {"adr", "&", OperatorKind::Operator},
-    {"and", "&", OperatorKind::Operator},      {"arow", "->", OperatorKind::Operator},
-    {"asg", "=", OperatorKind::Operator},      {"call", "()", OperatorKind::Operator},
-    {"cmp", "~", OperatorKind::Operator},      {"dec", "--", OperatorKind::Operator},
-    {"dele", " delete", OperatorKind::Operator}, {"div", "/", OperatorKind::Operator},
-    {"dla", " delete[]", OperatorKind::Operator}, {"eql", "==", OperatorKind::Operator},
-    {"fnc", "()", OperatorKind::Operator},     {"geq", ">=", OperatorKind::Operator},
-    {"gtr", ">", OperatorKind::Operator},      {"inc", "++", OperatorKind::Operator},
-    {"ind", "*", OperatorKind::Operator},      {"land", "&&", OperatorKind::Operator},
-    {"leq", "<=", OperatorKind::Operator},     {"lor", "||", OperatorKind::Operator},
-    {"lsh", "<<", OperatorKind::Operator},     {"lss", "<", OperatorKind::Operator},
-    {"mod", "%", OperatorKind::Operator},      {"mul", "*", OperatorKind::Operator},
-    {"neq", "!=", OperatorKind::Operator},     {"new", " new", OperatorKind::Operator},
-    {"not", "!", OperatorKind::Operator},      {"nwa", " new[]", OperatorKind::Operator},
-    {"or", "|", OperatorKind::Operator},       {"rand", "&=", OperatorKind::Operator},
-    {"rdiv", "/=", OperatorKind::Operator},    {"rlsh", "<<=", OperatorKind::Operator},
-    {"rmin", "-=", OperatorKind::Operator},    {"rmod", "%=", OperatorKind::Operator},
-    {"rmul", "*=", OperatorKind::Operator},    {"ror", "|=", OperatorKind::Operator},
-    {"rplu", "+=", OperatorKind::Operator},    {"rrsh", ">>=", OperatorKind::Operator},
-    {"rsh", ">>", OperatorKind::Operator},     {"rxor", "^=", OperatorKind::Operator},
-    {"sub", "-", OperatorKind::Operator},      {"subs", "[]", OperatorKind::Operator},
-    {"xor", "^", OperatorKind::Operator},      {"?", "_?_", OperatorKind::Operator},
-    {"ctr", nullptr, OperatorKind::Constructor}, {"dtr", nullptr, OperatorKind::Destructor},
+    {"add", "+", OperatorKind::kOperator},      {"adr", "&", OperatorKind::kOperator},
+    {"and", "&", OperatorKind::kOperator},      {"arow", "->", OperatorKind::kOperator},
+    {"asg", "=", OperatorKind::kOperator},      {"call", "()", OperatorKind::kOperator},
+    {"cmp", "~", OperatorKind::kOperator},      {"dec", "--", OperatorKind::kOperator},
+    {"dele", " delete", OperatorKind::kOperator}, {"div", "/", OperatorKind::kOperator},
+    {"dla", " delete[]", OperatorKind::kOperator}, {"eql", "==", OperatorKind::kOperator},
+    {"fnc", "()", OperatorKind::kOperator},     {"geq", ">=", OperatorKind::kOperator},
+    {"gtr", ">", OperatorKind::kOperator},      {"inc", "++", OperatorKind::kOperator},
+    {"ind", "*", OperatorKind::kOperator},      {"land", "&&", OperatorKind::kOperator},
+    {"leq", "<=", OperatorKind::kOperator},     {"lor", "||", OperatorKind::kOperator},
+    {"lsh", "<<", OperatorKind::kOperator},     {"lss", "<", OperatorKind::kOperator},
+    {"mod", "%", OperatorKind::kOperator},      {"mul", "*", OperatorKind::kOperator},
+    {"neq", "!=", OperatorKind::kOperator},     {"new", " new", OperatorKind::kOperator},
+    {"not", "!", OperatorKind::kOperator},      {"nwa", " new[]", OperatorKind::kOperator},
+    {"or", "|", OperatorKind::kOperator},       {"rand", "&=", OperatorKind::kOperator},
+    {"rdiv", "/=", OperatorKind::kOperator},    {"rlsh", "<<=", OperatorKind::kOperator},
+    {"rmin", "-=", OperatorKind::kOperator},    {"rmod", "%=", OperatorKind::kOperator},
+    {"rmul", "*=", OperatorKind::kOperator},    {"ror", "|=", OperatorKind::kOperator},
+    {"rplu", "+=", OperatorKind::kOperator},    {"rrsh", ">>=", OperatorKind::kOperator},
+    {"rsh", ">>", OperatorKind::kOperator},     {"rxor", "^=", OperatorKind::kOperator},
+    {"sub", "-", OperatorKind::kOperator},      {"subs", "[]", OperatorKind::kOperator},
+    {"xor", "^", OperatorKind::kOperator},      {"?", "_?_", OperatorKind::kOperator},
+    {"ctr", nullptr, OperatorKind::kConstructor}, {"dtr", nullptr, OperatorKind::kDestructor},
 };
 
 constexpr BorlandConvention kConventions[] = {
@@ -61,37 +62,29 @@ constexpr BorlandBaseType kBaseTypes[] = {
     {'o', BT_BOOL, false},  {'s', BT_SHORT, true},        {'v', BT_VOID, false},
 };
 
-template <class Entry, size_t N, class Match>
-const Entry* find_entry(const Entry (&table)[N], Match match) {
-  for (const Entry& entry : table) {
-    if (match(entry)) return &entry;
-  }
-  return nullptr;
-}
-
 }  // namespace
 
 const BorlandExceptionTable* borland_exception_table(char first, char second) {
-  return find_entry(kExceptionTables, [&](const BorlandExceptionTable& e) {
-    return e.letters[0] == first && e.letters[1] == second;
+  return find_row(kExceptionTables, [&](const BorlandExceptionTable& e) {
+    return e.code[0] == first && e.code[1] == second;
   });
 }
 
 const BorlandOperator* borland_operator_code(const char* code, size_t length) {
-  return find_entry(kOperators, [&](const BorlandOperator& e) {
-    return std::strlen(e.code) == length && std::memcmp(e.code, code, length) == 0;
-  });
+  return find_text_code(kOperators, code, length);
 }
 
 const BorlandConvention* borland_convention(char letter) {
-  return find_entry(kConventions, [&](const BorlandConvention& e) { return e.letter == letter; });
+  return find_code(kConventions, letter);
 }
 
 const BorlandThunkKind* borland_thunk_kind(char letter, const char* next) {
   if (letter == 'F' && next[0] == 'F' && next[1] == 'F') letter = 'N';
-  return find_entry(kThunkKinds, [&](const BorlandThunkKind& e) { return e.letter == letter; });
+  return find_code(kThunkKinds, letter);
 }
 
 const BorlandBaseType* borland_base_type(char letter) {
-  return find_entry(kBaseTypes, [&](const BorlandBaseType& e) { return e.letter == letter; });
+  return find_code(kBaseTypes, letter);
 }
+
+}  // namespace zav::demangler

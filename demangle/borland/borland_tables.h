@@ -7,17 +7,19 @@
 
 #include "demangle/name_text.h"
 
+namespace zav::demangler {
+
 // Exception-table prefixes: "_$" letters "$@" name. Only the first two
 // characters after "_$" are compared.
 struct BorlandExceptionTable {
-  char letters[3];
+  char code[3];
   const char* prefix;  // "__ectbl__ "
 };
 // The entry for the two characters, or null ("__unkXX__ ").
 const BorlandExceptionTable* borland_exception_table(char first, char second);
 
 // What an operator code after "$b" names.
-enum class OperatorKind : uint8_t { Operator, Constructor, Destructor };
+enum class OperatorKind : uint8_t { kOperator, kConstructor, kDestructor };
 struct BorlandOperator {
   const char* code;    // "add"
   const char* symbol;  // "+": the text is "operator" + symbol; null for ctr/dtr
@@ -28,7 +30,7 @@ const BorlandOperator* borland_operator_code(const char* code, size_t length);
 
 // Calling-convention letters after "q".
 struct BorlandConvention {
-  char letter;
+  char code;
   Keyword keyword;
   uint8_t result_code;  // DMI_CONVENTION; 0 for "g", which sets DMI_SAVEREGS beside any code
 };
@@ -36,7 +38,7 @@ const BorlandConvention* borland_convention(char letter);
 
 // Kinds of virtual-call thunks ("$vc" c1 "$" kind ...).
 struct BorlandThunkKind {
-  char letter;
+  char code;
   Keyword keyword;      // the convention (for a member thunk: with c1 "2")
   uint8_t result_code;  // DMI_CONVENTION (for a member thunk: with c1 "2")
   bool member;          // c1 "1" (no convention, DMI_CONVENTION 1) or "2"; two
@@ -48,8 +50,8 @@ const BorlandThunkKind* borland_thunk_kind(char letter, const char* next);
 
 // Base type letters.
 struct BorlandBaseType {
-  char letter;
-  BaseTypeCode code;
+  char code;
+  BaseTypeCode type;
   bool sign_allowed;  // "u" (unsigned) or "z" (signed) may come before it
 };
 const BorlandBaseType* borland_base_type(char letter);
@@ -60,3 +62,5 @@ enum VirtualTableBits : unsigned {
   VT_THISCALL = 2,  // the thiscall mark of the class
   VT_RTTI = 4,      // ",`RTTI'"; with more input an adjustor thunk follows
 };
+
+}  // namespace zav::demangler

@@ -16,16 +16,18 @@
 // that cannot be read in the kind form is read again in the plain form.
 #include "demangle/borland/borland_decoders.h"
 
+namespace zav::demangler {
+
 namespace {
 
 // How one argument ended.
 enum class ArgumentEnd {
-  Next,      // another argument follows
-  Close,     // "%": the list ends here
-  WholeName, // "%" and the end of the input: the component ends the name
-  Function,  // "%$": a function template's signature follows
-  Broken,    // a soft error: the list is abandoned
-  Retry,     // the first argument is no kind-form argument
+  kNext,      // another argument follows
+  kClose,     // "%": the list ends here
+  kWholeName, // "%" and the end of the input: the component ends the name
+  kFunction,  // "%$": a function template's signature follows
+  kBroken,    // a soft error: the list is abandoned
+  kRetry,     // the first argument is no kind-form argument
 };
 
 bool starts_plain_form(const char* first) {
@@ -36,218 +38,220 @@ bool starts_plain_form(const char* first) {
 }
 
 // The end of an argument that read a value or a kind-form type.
-ArgumentEnd end_by_last_consumed() {
-  switch (last_consumed()) {
+ArgumentEnd end_by_last_consumed(BorlandCall& call) {
+  switch (last_consumed(call)) {
     case '$':
-      return ArgumentEnd::Next;
+      return ArgumentEnd::kNext;
     case '%':
-      return ArgumentEnd::Close;
+      return ArgumentEnd::kClose;
     default:
-      soft_error();
-      return ArgumentEnd::Broken;
+      soft_error(call);
+      return ArgumentEnd::kBroken;
   }
 }
 
 // value ::= identifier | scope "$" identifier   (by kind), then one "%" is
 // skipped as well. False after a soft error.
-bool template_value(DName& text, char kind) {
-  DemangleState& state = dm_state();
+bool template_value(BorlandCall& call, DName& text, char kind) {
+  DemangleState& state = call.state;
   if (kind == 'm') {
-    text += borland_scope(nullptr, ScopeMode::TemplateValue);
-    if (soft_error_set()) return false;
-    if (last_consumed() != '$') {
-      soft_error();
+    text += borland_scope(call, nullptr, ScopeMode::kTemplateValue);
+    if (soft_error_set(call)) return false;
+    if (last_consumed(call) != '$') {
+      soft_error(call);
       return false;
     }
     text += "::";
   } else if (kind != 'i' && kind != 'g') {
-    soft_error();
+    soft_error(call);
     return false;
   }
-  text += read_part(IDENT_BORLAND_PERCENT).text;
-  if (soft_error_set()) return false;
-  if (state.current() == '%') ++state.cursor;
+  text += read_part(call, IDENT_BORLAND_PERCENT).text;
+  if (soft_error_set(call)) return false;
+  if (state.current() == '%') state.take();
   return true;
 }
 
 // kind-arg ::= kind type ( "$" | "%" ) value?
-ArgumentEnd kind_argument(DName& text, bool first) {
-  DemangleState& state = dm_state();
+ArgumentEnd kind_argument(BorlandCall& call, DName& text, bool first) {
+  DemangleState& state = call.state;
   auto failed = [&] {
-    if (first) return ArgumentEnd::Retry;
-    soft_error();
-    return ArgumentEnd::Broken;
+    if (first) return ArgumentEnd::kRetry;
+    soft_error(call);
+    return ArgumentEnd::kBroken;
   };
-  char kind = *state.cursor++;
-  DName type = borland_type(false);
+  char kind = state.take();
+  DName type = borland_type(call, false);
   text = type;
-  if (soft_error_set()) return failed();
+  if (soft_error_set(call)) return failed();
   char after = state.current();
   if (after != '$' && after != '%') return failed();
-  ++state.cursor;
-  if (kind == 't') return end_by_last_consumed();
+  state.take();
+  if (kind == 't') return end_by_last_consumed(call);
   if (after == '%') return failed();  // a value must follow
   text = '(' + type + ')';
   if (kind == 'g' || kind == 'm') text += '&';
-  if (!template_value(text, kind)) return failed();
-  ArgumentEnd end = end_by_last_consumed();
-  return end == ArgumentEnd::Broken ? failed() : end;
+  if (!template_value(call, text, kind)) return failed();
+  ArgumentEnd end = end_by_last_consumed(call);
+  return end == ArgumentEnd::kBroken ? failed() : end;
 }
 
 // plain-arg ::= ( "t" index | type ) ( "$" kind ( "&" | "@" )? )? "%"? value?
-ArgumentEnd plain_argument(DName& text, BackReferences& list) {
-  DemangleState& state = dm_state();
+ArgumentEnd plain_argument(BorlandCall& call, DName& text, BackReferences& list) {
+  DemangleState& state = call.state;
   DName type;
   if (state.current() == 't') {
-    ++state.cursor;
+    state.take();
     type = list.read_reference();
   } else {
-    type = borland_type(false);
+    type = borland_type(call, false);
   }
   text = type;
-  if (soft_error_set()) return ArgumentEnd::Broken;
+  if (soft_error_set(call)) return ArgumentEnd::kBroken;
 
   char kind = '\0';
   if (state.current() == '$') {
-    ++state.cursor;
+    state.take();
     kind = state.current();
     if (kind == '\0' || kind == '$' || kind == '%') {
-      soft_error();
-      return ArgumentEnd::Broken;
+      soft_error(call);
+      return ArgumentEnd::kBroken;
     }
-    ++state.cursor;
+    state.take();
     text = '(' + type + ')';
     if (kind == 'e' && state.current() == '&') {
-      ++state.cursor;
+      state.take();
       list.add(type);
     }
     if (kind == 'e' && state.current() == '@') {
-      ++state.cursor;
+      state.take();
       text += '&';
       kind = 'i';
     }
   }
 
   if (state.current() == '%') {
-    ++state.cursor;
-    if (state.at_end()) return ArgumentEnd::WholeName;
+    state.take();
+    if (state.at_end()) return ArgumentEnd::kWholeName;
     if (state.current() == '$') {
-      ++state.cursor;
-      return ArgumentEnd::Function;
+      state.take();
+      return ArgumentEnd::kFunction;
     }
-    if (kind == '\0') return ArgumentEnd::Close;
+    if (kind == '\0') return ArgumentEnd::kClose;
   } else if (kind == '\0') {
-    return ArgumentEnd::Next;
+    return ArgumentEnd::kNext;
   }
 
   if (kind != 't') {
-    if (!template_value(text, kind)) return ArgumentEnd::Broken;
-    if (last_consumed() == '$' && state.current() == 'g' && state.cursor[1] == 'e' && state.cursor[2] == '$') {
-      state.cursor += 3;
+    if (!template_value(call, text, kind)) return ArgumentEnd::kBroken;
+    if (last_consumed(call) == '$' && state.current() == 'g' && state.peek(1) == 'e' && state.peek(2) == '$') {
+      state.skip(3);
     }
   }
-  return end_by_last_consumed();
+  return end_by_last_consumed(call);
 }
 
 // function-signature ::= cv "q" convention arguments ( "$" type )?
 // (after "%$"). `name` holds the template name up to ">"; its convention and
 // return type go in front of it, its arguments and cv words behind.
-TemplateEnd function_template(DName& name, ScopeMode mode) {
-  DemangleState& state = dm_state();
-  bool top = mode == ScopeMode::TopLevel;
+TemplateEnd function_template(BorlandCall& call, DName& name, ScopeMode mode) {
+  DemangleState& state = call.state;
+  bool top = mode == ScopeMode::kTopLevel;
   bool full = !state.has_flag(DMF_NAME_ONLY);
-  DName qualifiers = borland_cv();
+  DName qualifiers = borland_cv(call);
   if (state.current() != 'q') {
-    soft_error();
-    mark_incomplete(name);
-    return TemplateEnd::Soft;
+    soft_error(call);
+    mark_incomplete(call, name);
+    return TemplateEnd::kSoft;
   }
-  DName prefix = borland_calling_convention(top);
-  if (soft_error_set()) {
-    mark_incomplete(name);
-    return TemplateEnd::Soft;
+  DName prefix = borland_calling_convention(call, top);
+  if (soft_error_set(call)) {
+    mark_incomplete(call, name);
+    return TemplateEnd::kSoft;
   }
   if (!full) {
     prefix = DName();
-  } else if ((state.result & DMI_MARK_27) != 0 && !omit_convention(true)) {
+  } else if ((state.result & DMI_MARK_27) != 0 && !omit_convention(call, true)) {
     prefix = prefix_text("__pascal ", prefix);
   }
 
-  DName arguments = borland_arguments(top);
+  DName arguments = borland_arguments(call, top);
   if (full) {
     name += arguments;
-    mark_incomplete(name);
-    if (!soft_error_set()) name += qualifiers;
+    mark_incomplete(call, name);
+    if (!soft_error_set(call)) name += qualifiers;
   } else {
-    mark_dropped();
+    mark_dropped(call);
   }
-  if (!soft_error_set() && state.current() == '$') {
-    ++state.cursor;
-    DName result = borland_type(false);
+  if (!soft_error_set(call) && state.current() == '$') {
+    state.take();
+    DName result = borland_type(call, false);
     if (full && !state.has_flag(DMF_NO_RETURN_TYPE)) {
-      mark_incomplete(result);
+      mark_incomplete(call, result);
       prefix = result + ' ' + prefix;
     } else {
-      mark_dropped();
+      mark_dropped(call);
     }
   }
   // Nothing may follow the signature.
-  if (!soft_error_set() && !state.at_end()) soft_error();
+  if (!soft_error_set(call) && !state.at_end()) soft_error(call);
   name = prefix + name;
-  return soft_error_set() ? TemplateEnd::Soft : TemplateEnd::WholeName;
+  return soft_error_set(call) ? TemplateEnd::kSoft : TemplateEnd::kWholeName;
 }
 
 }  // namespace
 
-TemplateEnd borland_template_args(DName& name, bool has_holder, ScopeMode mode) {
-  DemangleState& state = dm_state();
-  BackReferences list;
+TemplateEnd borland_template_args(BorlandCall& call, DName& name, bool has_holder, ScopeMode mode) {
+  DemangleState& state = call.state;
+  BackReferences list(call);
   bool kind_form = !state.at_end() && !starts_plain_form(state.cursor);
   for (bool first = true;; first = false) {
     DName argument;
     ArgumentEnd end;
     if (state.at_end()) {
-      soft_error();  // no argument where one should start
-      end = ArgumentEnd::Broken;
+      soft_error(call);  // no argument where one should start
+      end = ArgumentEnd::kBroken;
     } else if (kind_form) {
-      ReadPosition start = save_position();
-      end = kind_argument(argument, first);
-      if (end == ArgumentEnd::Retry) {
-        restore_position(start);
+      ReadPosition start = save_position(call);
+      end = kind_argument(call, argument, first);
+      if (end == ArgumentEnd::kRetry) {
+        restore_position(call, start);
         kind_form = false;
         argument = DName();
-        end = plain_argument(argument, list);
+        end = plain_argument(call, argument, list);
       }
     } else {
-      end = plain_argument(argument, list);
+      end = plain_argument(call, argument, list);
     }
 
     name += argument;
     switch (end) {
-      case ArgumentEnd::Next:
+      case ArgumentEnd::kNext:
         list.add(argument);
         list_separator(name);
         continue;
-      case ArgumentEnd::Close:
+      case ArgumentEnd::kClose:
         name += '>';
         if (state.current() == '@') {
-          ++state.cursor;
-          return TemplateEnd::Suffix;
+          state.take();
+          return TemplateEnd::kSuffix;
         }
-        if (state.at_end() && !has_holder) return TemplateEnd::Suffix;
-        soft_error();
-        return TemplateEnd::Soft;
-      case ArgumentEnd::WholeName:
+        if (state.at_end() && !has_holder) return TemplateEnd::kSuffix;
+        soft_error(call);
+        return TemplateEnd::kSoft;
+      case ArgumentEnd::kWholeName:
         name += '>';
-        return TemplateEnd::WholeName;
-      case ArgumentEnd::Function:
+        return TemplateEnd::kWholeName;
+      case ArgumentEnd::kFunction:
         name += '>';
-        return function_template(name, mode);
-      case ArgumentEnd::Broken:
-      case ArgumentEnd::Retry:
-        mark_incomplete(name);
+        return function_template(call, name, mode);
+      case ArgumentEnd::kBroken:
+      case ArgumentEnd::kRetry:
+        mark_incomplete(call, name);
         name += '>';
-        return TemplateEnd::Soft;
+        return TemplateEnd::kSoft;
     }
   }
 }
+
+}  // namespace zav::demangler

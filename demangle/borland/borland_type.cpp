@@ -6,31 +6,31 @@
 #include "demangle/borland/borland_decoders.h"
 #include "demangle/borland/borland_tables.h"
 
+namespace zav::demangler {
+
 namespace {
 
-// The cv words followed by a blank, or nothing.
-DName lead(const DName& cv) { return cv.isEmpty() ? cv : cv + ' '; }
 
 }  // namespace
 
-DName borland_type(bool top) {
-  NestingGuard nesting;
-  spend_work(1);
-  DemangleState& state = dm_state();
+DName borland_type(BorlandCall& call, bool top) {
+  DemangleState& state = call.state;
+  NestingGuard nesting(state, kBorlandMaxNesting);
+  spend_work(call, 1);
   DName cv;
   unsigned sign = 0;
   unsigned model = 0;
-  for (;; ++state.cursor) {
+  for (;; state.take()) {
     char c = state.current();
     if (c == 'x') {
       cv_qualify(cv, CV_CONST | CV_BLANK_BEFORE);
     } else if (c == 'w') {
       cv_qualify(cv, CV_VOLATILE | CV_BLANK_BEFORE);
-    } else if (c == 'u' && state.cursor[1] == 'p') {
+    } else if (c == 'u' && state.peek(1) == 'p') {
       model = MODEL_HUGE;  // "up": a huge pointer
     } else if (c == 'u' || c == 'z') {
       if (sign != 0) {
-        soft_error();
+        soft_error(call);
         return cv;
       }
       sign = c == 'u' ? BT_UNSIGNED : BT_SIGNED;
@@ -41,78 +41,76 @@ DName borland_type(bool top) {
 
   char c = state.current();
   if (const BorlandBaseType* base = borland_base_type(c)) {
-    ++state.cursor;
+    state.take();
     if (sign != 0 && !base->sign_allowed) {
-      soft_error();
+      soft_error(call);
       return cv;
     }
-    if (top && base->code == BT_ELLIPSIS) state.result |= DMI_VARARGS;
+    if (top && base->type == BT_ELLIPSIS) state.result |= DMI_VARARGS;
     DName text = lead(cv);
-    base_type_name(text, base->code | sign);
+    base_type_name(text, base->type | sign);
     return text;
   }
   if (sign != 0) {
-    soft_error();
+    soft_error(call);
     return cv;
   }
-  if (is_digit(c)) return lead(cv) + borland_sized_name();
+  if (is_digit(c)) return lead(cv) + borland_sized_name(call);
   switch (c) {
     case 'a':
-      return lead(cv) + borland_array(DName());
+      return lead(cv) + borland_array(call, DName());
     case 'q':
-      return borland_function_type(cv);
+      return borland_function_type(call, cv);
     case 'M':
-      ++state.cursor;
-      return borland_member_pointer(cv);
+      state.take();
+      return borland_member_pointer(call, cv);
     case 'p':
     case 'n':
     case 'r':
     case 'm':
     case 'y':
-      return borland_indirection(cv, model);
+      return borland_indirection(call, cv, model);
     default:
-      soft_error();
+      soft_error(call);
       return cv;
   }
 }
 
-DName borland_sized_name() {
-  DemangleState& state = dm_state();
-  uint64_t length = 0;
-  for (; is_digit(state.current()); ++state.cursor) {
-    length = std::min<uint64_t>(length * 10 + static_cast<uint64_t>(state.current() - '0'), UINT32_MAX);
-  }
+DName borland_sized_name(BorlandCall& call) {
+  DemangleState& state = call.state;
+  const uint32_t length = read_decimal_saturating(state);
   // Only as far as the name claims: the input may go on much further.
-  size_t left = 0;
-  while (left < length && state.cursor[left] != '\0') ++left;
-  spend_work(left);
+  const size_t left = state.left(length);
+  spend_work(call, left);
   bool cut_short = left < length;
   if (cut_short) state.result |= DMI_INCOMPLETE;
   if (left == 0) {
-    soft_error();  // a name of no characters
+    soft_error(call);  // a name of no characters
     return DName();
   }
   char* end = state.cursor + left;
   cut_input(end);
-  DName name = borland_scope(nullptr, ScopeMode::SizedName);
+  DName name = borland_scope(call, nullptr, ScopeMode::kSizedName);
   restore_cuts(1);
-  forget_end_reached();
+  forget_end_reached(call);
   if (cut_short) {
-    soft_error();
+    soft_error(call);
     state.cursor = end;
   }
   return name;
 }
 
-DName borland_array(const DName& declarator) {
-  DemangleState& state = dm_state();
+DName borland_array(BorlandCall& call, const DName& declarator) {
+  DemangleState& state = call.state;
   DName dimensions = declarator;
   do {
-    ++state.cursor;  // "a"
+    state.take();  // "a"
     dimensions += '[';
-    if (state.current() == '0') ++state.cursor;
-    if (!append_dollar_part(dimensions)) return dimensions;
+    if (state.current() == '0') state.take();
+    if (!append_dollar_part(call, dimensions)) return dimensions;
     dimensions += ']';
   } while (state.current() == 'a');
-  return borland_type(false) + dimensions;
+  return borland_type(call, false) + dimensions;
 }
+
+}  // namespace zav::demangler

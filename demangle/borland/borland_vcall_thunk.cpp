@@ -2,23 +2,25 @@
 #include "demangle/borland/borland_decoders.h"
 #include "demangle/borland/borland_tables.h"
 
-DName borland_vcall_thunk(char c1) {
-  DemangleState& state = dm_state();
+namespace zav::demangler {
+
+DName borland_vcall_thunk(BorlandCall& call, char c1) {
+  DemangleState& state = call.state;
   char letter = state.current();
   const BorlandThunkKind* kind = letter == '\0' ? nullptr : borland_thunk_kind(letter, state.cursor + 1);
   bool member_call = kind != nullptr && kind->member && c1 == '2';
   if (kind == nullptr || !(c1 == '1' || member_call)) {
-    soft_error();
+    soft_error(call);
     return DName();
   }
-  ++state.cursor;
+  state.take();
 
   DName text;
   if (kind->member && !member_call) {
     state.set_info(DMI_CONVENTION, DMI_CONV_GIVEN_NONE);
   } else {
     state.set_info(DMI_CONVENTION, kind->result_code);
-    if (!omit_convention(true)) text = convention_keyword(kind->keyword);
+    if (!omit_convention(call, true)) text = convention_keyword(kind->keyword);
   }
   text += "`__vc";
   text += c1;
@@ -28,17 +30,19 @@ DName borland_vcall_thunk(char c1) {
   if (kind->member) {
     for (int i = 0; i < 2; ++i) {
       if (state.at_end()) {
-        soft_error();
+        soft_error(call);
         return text;
       }
-      text += *state.cursor++;
+      text += state.take();
       text += ',';
     }
   }
   for (int i = 0; i < 3; ++i) {
     if (i > 0) list_separator(text);
-    if (!append_dollar_part(text)) return text;
+    if (!append_dollar_part(call, text)) return text;
   }
   text += ']';
   return text;
 }
+
+}  // namespace zav::demangler

@@ -3,6 +3,8 @@
 
 #include "demangle/gnu/gnu_decoders.h"
 
+namespace zav::demangler {
+
 namespace {
 
 // `copies` copies of `item` separated by list separators. The text is built
@@ -35,9 +37,8 @@ DName repeated(const DName& item, uint32_t copies) {
 
 }  // namespace
 
-DName gnu_arguments(bool top) {
-  DemangleState& state = dm_state();
-  GnuCall& call = gnu_call();
+DName gnu_arguments(GnuCall& call, bool top) {
+  DemangleState& state = call.state;
   // Back-references count from 1 in the second variant, and its repeat
   // counts are one digit.
   const int reference_base = call.second() ? 1 : 0;
@@ -47,33 +48,33 @@ DName gnu_arguments(bool top) {
   if (state.at_end()) text += "void";
   uint64_t arguments = 0;
   bool ends_list = false;  // after "..."
-  while (!state.at_end() && gnu_peek() != '_') {
+  while (!state.at_end() && state.current() != '_') {
     if (arguments != 0) list_separator(text);
     DName type;
     uint32_t copies = 1;
-    switch (gnu_peek()) {
+    switch (state.current()) {
       case 'N':
-        gnu_skip();
-        copies = gnu_index(count_base);
-        if (!gnu_soft_error_set()) type = gnu_type_ref(reference_base);
+        state.take();
+        copies = gnu_index(call, count_base);
+        if (!gnu_soft_error_set(call)) type = gnu_type_ref(call, reference_base);
         break;
       case 'T':
-        gnu_skip();
-        type = gnu_type_ref(reference_base);
+        state.take();
+        type = gnu_type_ref(call, reference_base);
         break;
       case 'e':
-        gnu_skip();
+        state.take();
         base_type_name(text, BT_ELLIPSIS);
         if (top) state.result |= DMI_VARARGS;
         ++arguments;
         ends_list = true;
         break;
       default:
-        type = gnu_type();
+        type = gnu_type(call);
         break;
     }
     if (ends_list) break;
-    if (gnu_soft_error_set()) {
+    if (gnu_soft_error_set(call)) {
       if (type.isEmpty()) {
         truncation_mark(text);
       } else {
@@ -93,3 +94,5 @@ DName gnu_arguments(bool top) {
   }
   return text;
 }
+
+}  // namespace zav::demangler

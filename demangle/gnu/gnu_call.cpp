@@ -5,11 +5,7 @@
 
 #include "base/messages.h"
 
-namespace {
-
-thread_local GnuCall* t_call = nullptr;
-
-}  // namespace
+namespace zav::demangler {
 
 void RememberedTypes::clear() {
   runs_.clear();
@@ -30,25 +26,6 @@ DName RememberedTypes::at(uint64_t index) const {
   return std::prev(after)->type;
 }
 
-GnuCall::GnuCall(GnuVariant variant) : variant_(variant), enclosing_(t_call) { t_call = this; }
-
-GnuCall::~GnuCall() { t_call = enclosing_; }
-
-GnuCall& gnu_call() {
-  if (t_call == nullptr) dm_fail(DM_ERR_INTERNAL);  // a decoder ran outside gnu_name
-  return *t_call;
-}
-
-GnuNesting::GnuNesting() {
-  if (++gnu_call().nesting > kMaxNesting) dm_fail(DM_ERR_INVALID);
-}
-
-GnuNesting::~GnuNesting() { --gnu_call().nesting; }
-
-bool gnu_starts_with(const char* p, const char* prefix) {
-  return std::strncmp(p, prefix, std::strlen(prefix)) == 0;
-}
-
 char* gnu_find_pair(char* p) { return std::strstr(p, "__"); }
 
 char* gnu_skip_underscores(char* p) {
@@ -56,40 +33,23 @@ char* gnu_skip_underscores(char* p) {
   return p;
 }
 
-uint32_t gnu_chars_left(uint32_t limit) {
-  const char* p = dm_state().cursor;
-  uint32_t left = 0;
-  while (left < limit && p[left] != '\0') ++left;
-  return left;
-}
-
-uint32_t gnu_number() {
-  DemangleState& state = dm_state();
-  uint32_t value = 0;
-  while (gnu_is_digit(state.current())) {
-    value = value * 10 + static_cast<uint32_t>(*state.cursor - '0');
-    ++state.cursor;
-  }
-  return value;
-}
-
-void gnu_tolerate_end() {
-  DemangleState& state = dm_state();
+void gnu_tolerate_end(GnuCall& call) {
+  DemangleState& state = call.state;
   if (!state.at_end() || state.soft_errors == 0) dm_fail(DM_ERR_INVALID);
   state.soft_errors = 1;
 }
 
-uint32_t gnu_index(int base) {
-  DemangleState& state = dm_state();
-  if (!gnu_is_digit(state.current())) {
-    gnu_tolerate_end();
+uint32_t gnu_index(GnuCall& call, int base) {
+  DemangleState& state = call.state;
+  if (!is_digit(state.current())) {
+    gnu_tolerate_end(call);
     return 0;
   }
   uint32_t value = 0;
   const char* run_end = state.cursor;
-  while (gnu_is_digit(*run_end)) ++run_end;
+  while (is_digit(*run_end)) ++run_end;
   if (base >= 0 && run_end - state.cursor >= 2 && *run_end == '_') {
-    value = gnu_number();
+    value = read_decimal_wrapping(call.state);
     ++state.cursor;  // the "_"
   } else {
     value = static_cast<uint32_t>(*state.cursor - '0');
@@ -99,11 +59,13 @@ uint32_t gnu_index(int base) {
   return value;
 }
 
-DName gnu_type_ref(int base) {
-  uint32_t value = gnu_index(base);
-  if (gnu_soft_error_set()) return DName();
+DName gnu_type_ref(GnuCall& call, int base) {
+  uint32_t value = gnu_index(call, base);
+  if (gnu_soft_error_set(call)) return DName();
   // gnu_index never gives 0 with a base above 0.
-  return gnu_call().remembered.at(uint64_t{value} - static_cast<uint64_t>(base));
+  return call.remembered.at(uint64_t{value} - static_cast<uint64_t>(base));
 }
 
 void gnu_report_unusual_name() { msg_report(MSG_FEEDBACK, "Unusual C++ mangled name for VA."); }
+
+}  // namespace zav::demangler

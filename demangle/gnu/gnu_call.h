@@ -9,6 +9,8 @@
 
 #include "demangle/framework.h"
 
+namespace zav::demangler {
+
 // The two variants of the scheme. The second is chosen by requesting
 // DM_SCHEME_GNU_ALT; it reads "X" template arguments and a name that the
 // compiler cut, and knows its own special names.
@@ -39,16 +41,18 @@ class RememberedTypes {
 // Global constructor and destructor markers ("_GLOBAL_$I$", "__sti__", ...).
 enum class GlobalMarker : int8_t { kDestructors = -1, kNone = 0, kConstructors = 1 };
 
-// The context of one gnu_name call. gnu_name makes it on its frame; the
-// decoders reach it through gnu_call(). The remembered types live in the
+// The context of one gnu_name call. gnu_name makes it on its frame and
+// passes it by reference to every decoder. The remembered types live in the
 // heap (the list has no bound but the input) and are released when the frame
 // unwinds, however the call ends.
 class GnuCall {
  public:
-  explicit GnuCall(GnuVariant variant);
-  ~GnuCall();
+  GnuCall(DemangleState& state, GnuVariant variant) : state(state), variant_(variant) {}
   GnuCall(const GnuCall&) = delete;
   GnuCall& operator=(const GnuCall&) = delete;
+
+  // The state of the demangle call.
+  DemangleState& state;
 
   GnuVariant variant() const { return variant_; }
   bool first() const { return variant_ == GnuVariant::kFirst; }
@@ -56,56 +60,27 @@ class GnuCall {
 
   GlobalMarker global = GlobalMarker::kNone;
   RememberedTypes remembered;
-  unsigned nesting = 0;
 
  private:
   GnuVariant variant_;
-  GnuCall* enclosing_;
 };
 
-// The context of the gnu_name call running on this thread.
-GnuCall& gnu_call();
-
-// Every decoder that can be reached again from within itself (types inside
-// argument lists inside types, template arguments, function names inside
-// "X" arguments and thunks) holds one of these while it runs. Past
-// kMaxNesting levels the name is invalid (-3): real names nest a handful of
-// levels, and the bound keeps the stack of a call small whatever the input.
-class GnuNesting {
- public:
-  static constexpr unsigned kMaxNesting = 64;
-
-  GnuNesting();
-  ~GnuNesting();
-  GnuNesting(const GnuNesting&) = delete;
-  GnuNesting& operator=(const GnuNesting&) = delete;
-};
+// Deepest nesting of the decoders that can be reached again from within
+// themselves (types inside argument lists inside types, template arguments,
+// function names inside "X" arguments and thunks; NestingGuard): real names
+// nest a handful of levels.
+constexpr uint32_t kGnuMaxNesting = 64;
 
 // ---- Reading the input at the cursor ----
 
-inline bool gnu_is_digit(char c) { return c >= '0' && c <= '9'; }
-inline bool gnu_is_lower(char c) { return c >= 'a' && c <= 'z'; }
-
-// The character under the cursor ('\0' at the end of the input).
-inline char gnu_peek() { return dm_state().current(); }
-
 // True when a soft error has been set in this call (count above 0), as
 // opposed to a name that merely tolerates running out (-1).
-inline bool gnu_soft_error_set() { return dm_state().soft_errors > 0; }
+inline bool gnu_soft_error_set(const GnuCall& call) { return call.state.soft_errors > 0; }
 
 // Running out of input where more is required: tolerated at the end of a
 // name that allows it (soft-error count not 0), which sets the count to 1;
 // anything else is dm_fail(-3).
-void gnu_tolerate_end();
-
-// Consumes the character under the cursor; at the end it stays there.
-inline void gnu_skip() {
-  DemangleState& state = dm_state();
-  if (!state.at_end()) ++state.cursor;
-}
-
-// True when the text at `p` begins with `prefix` (stops at the input's end).
-bool gnu_starts_with(const char* p, const char* prefix);
+void gnu_tolerate_end(GnuCall& call);
 
 // The first "__" at or after `p`, or null.
 char* gnu_find_pair(char* p);
@@ -113,27 +88,20 @@ char* gnu_find_pair(char* p);
 // `p` moved past a run of "_".
 char* gnu_skip_underscores(char* p);
 
-// The characters left in the input, counted up to `limit` at most (so that
-// a length that claims more than is there costs no more than the input).
-uint32_t gnu_chars_left(uint32_t limit);
-
-// number ::= digit*
-// The run of digits at the cursor as an unsigned 32-bit value that wraps on
-// overflow; no digit gives 0.
-uint32_t gnu_number();
-
 // index ::= digit digit+ "_" | digit
 // With `base` 0 or above, two or more digits followed by "_" form the number
 // (the "_" is consumed); otherwise, and always with a negative base, only the
 // first digit counts. 0 is allowed only with base 0. No digit: at the end of
 // the input of a name that tolerates running out (soft-error count not 0)
 // the count becomes 1 and the value is 0; otherwise dm_fail(-3).
-uint32_t gnu_index(int base);
+uint32_t gnu_index(GnuCall& call, int base);
 
 // The remembered type at gnu_index(base) - base; an empty name when a soft
 // error has been set; dm_fail(-3) beyond the list.
-DName gnu_type_ref(int base);
+DName gnu_type_ref(GnuCall& call, int base);
 
 // Sends the informational message of the unusual second-variant special
 // names; decoding goes on.
 void gnu_report_unusual_name();
+
+}  // namespace zav::demangler

@@ -5,26 +5,28 @@
 #include "demangle/gnu/gnu_decoders.h"
 #include "demangle/gnu/gnu_tables.h"
 
+namespace zav::demangler {
+
 namespace {
 
 // part ::= "$" | "." | "Q" qualified | "t" template | length chars | chars up to "$", "." or the end
 // "part::part::`vtbl'".
-DName virtual_table_parts() {
-  DemangleState& state = dm_state();
+DName virtual_table_parts(GnuCall& call) {
+  DemangleState& state = call.state;
   DName text;
   while (!state.at_end()) {
-    char c = gnu_peek();
+    char c = state.current();
     if (c == '$' || c == '.') {
       text += "::";
-      gnu_skip();
+      state.take();
     } else if (c == 'Q') {
-      gnu_skip();
-      text += gnu_qualified_name(nullptr, true);
+      state.take();
+      text += gnu_qualified_name(call, nullptr, true);
     } else if (c == 't') {
-      gnu_skip();
-      text += gnu_template_name(nullptr);
-    } else if (gnu_is_digit(c)) {
-      take_chars(text, gnu_number());
+      state.take();
+      text += gnu_template_name(call, nullptr);
+    } else if (is_digit(c)) {
+      take_chars(text, read_decimal_wrapping(call.state));
     } else {
       const char* start = state.cursor;
       size_t length = std::strcspn(start, "$.");
@@ -39,16 +41,16 @@ DName virtual_table_parts() {
 }
 
 // thunk ::= number char function [signature]   (after "__thunk_")
-DName thunk_name() {
-  DemangleState& state = dm_state();
+DName thunk_name(GnuCall& call) {
+  DemangleState& state = call.state;
   state.result |= DMI_THUNK;
   state.set_info(DMI_CONVENTION, DMI_CONV_GIVEN_NONE);
   DName text(kGnuThunkOpen);
-  text += decimal_name(gnu_number());
+  text += decimal_name(read_decimal_wrapping(call.state));
   text += kGnuThunkClose;
-  gnu_skip();  // one character, whatever it is
-  DName function = gnu_function_name(GnuNameMode::kThunk);
-  if (!state.at_end()) gnu_signature(function, true);
+  state.take();  // one character, whatever it is
+  DName function = gnu_function_name(call, GnuNameMode::kThunk);
+  if (!state.at_end()) gnu_signature(call, function, true);
   if (function.isEmpty() || !state.at_end()) dm_fail(DM_ERR_INVALID);
   return text + function;
 }
@@ -56,28 +58,28 @@ DName thunk_name() {
 // static-member ::= "_" ( "Q" qualified | "t" template | class ) ("$" | ".") member
 // Returns false, with the cursor unmoved, when the class does not start
 // there or no "$" or "." follows anywhere.
-bool static_member_name(DName& out) {
-  DemangleState& state = dm_state();
+bool static_member_name(GnuCall& call, DName& out) {
+  DemangleState& state = call.state;
   char* separator = std::strpbrk(state.cursor + 1, "$.");
   if (separator == nullptr) return false;
   char c = state.cursor[1];
   DName class_name;
   if (c == 'Q') {
     state.cursor += 2;
-    class_name = gnu_qualified_name(nullptr, true);
+    class_name = gnu_qualified_name(call, nullptr, true);
   } else if (c == 't') {
     state.cursor += 2;
-    class_name = gnu_template_name(nullptr);
-  } else if (gnu_is_digit(c)) {
+    class_name = gnu_template_name(call, nullptr);
+  } else if (is_digit(c)) {
     state.cursor += 1;
-    class_name = gnu_class_name(nullptr);
+    class_name = gnu_class_name(call, nullptr);
   } else {
     return false;
   }
   if (state.cursor != separator) dm_fail(DM_ERR_INVALID);
-  gnu_skip();
+  state.take();
   DName member;
-  take_chars(member, gnu_chars_left(UINT32_MAX));
+  take_chars(member, state.left(UINT32_MAX));
   out = class_name + "::" + member;
   state.set_info(DMI_ACCESS, DMI_ACCESS_MEMBER);
   return true;
@@ -85,38 +87,38 @@ bool static_member_name(DName& out) {
 
 }  // namespace
 
-bool gnu_special_name(DName& out) {
-  DemangleState& state = dm_state();
+bool gnu_special_name(GnuCall& call, DName& out) {
+  DemangleState& state = call.state;
   const char* p = state.cursor;
   if (p[0] != '_') return false;
-  if (gnu_starts_with(p, "_$_") || gnu_starts_with(p, "_._")) {
+  if (starts_with(p, "_$_") || starts_with(p, "_._")) {
     state.cursor += 3;
     state.set_info(DMI_NAME_KIND, DMI_KIND_DESTRUCTOR);
     out = DName();
     return true;
   }
-  if (gnu_starts_with(p, "_vt") && (p[3] == '$' || p[3] == '.')) {
+  if (starts_with(p, "_vt") && (p[3] == '$' || p[3] == '.')) {
     state.cursor += 4;
-    out = virtual_table_parts();
+    out = virtual_table_parts(call);
     return true;
   }
-  if (gnu_starts_with(p, "__vt_")) {
+  if (starts_with(p, "__vt_")) {
     state.cursor += 5;
-    out = virtual_table_parts();
+    out = virtual_table_parts(call);
     return true;
   }
-  if (gnu_starts_with(p, "__thunk_")) {
+  if (starts_with(p, "__thunk_")) {
     state.cursor += 8;
-    out = thunk_name();
+    out = thunk_name(call);
     return true;
   }
   if (p[1] == '_') return false;
-  return static_member_name(out);
+  return static_member_name(call, out);
 }
 
-bool gnu_alt_special_name(DName& out) {
-  DemangleState& state = dm_state();
-  if (!gnu_starts_with(state.cursor, "__")) return false;
+bool gnu_alt_special_name(GnuCall& call, DName& out) {
+  DemangleState& state = call.state;
+  if (!starts_with(state.cursor, "__")) return false;
   const GnuAltSpecial* special = gnu_alt_special(state.cursor + 2);
   if (special == nullptr) return false;
   state.cursor += 2 + std::strlen(special->letters);
@@ -124,8 +126,8 @@ bool gnu_alt_special_name(DName& out) {
   DName text;
   switch (special->follow) {
     case GnuAltFollow::kNumberThenF:
-      gnu_number();
-      if (gnu_starts_with(state.cursor, "__F")) {
+      read_decimal_wrapping(call.state);
+      if (starts_with(state.cursor, "__F")) {
         state.cursor += 2;
       } else {
         gnu_report_unusual_name();
@@ -138,9 +140,9 @@ bool gnu_alt_special_name(DName& out) {
       state.set_info(DMI_ACCESS, DMI_ACCESS_VTABLE);
       break;
     case GnuAltFollow::kNameBefore:
-      if (gnu_peek() == 'L') {
-        gnu_skip();
-        text = take_chars_marked(gnu_number());
+      if (state.current() == 'L') {
+        state.take();
+        text = take_chars_marked(read_decimal_wrapping(call.state));
       }
       break;
   }
@@ -149,3 +151,5 @@ bool gnu_alt_special_name(DName& out) {
   out = text;
   return true;
 }
+
+}  // namespace zav::demangler

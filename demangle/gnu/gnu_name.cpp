@@ -6,18 +6,20 @@
 #include "demangle/gnu/gnu_tables.h"
 #include "demangle/schemes.h"
 
+namespace zav::demangler {
+
 namespace {
 
 // The compiler cuts a long second-variant name and ends it with "__" and
 // three digits: the name is read up to that "__", and running out of input
 // is tolerated from then on.
-void cut_long_name() {
-  DemangleState& state = dm_state();
+void cut_long_name(GnuCall& call) {
+  DemangleState& state = call.state;
   size_t length = std::strlen(state.cursor);
   if (length <= 9) return;
   char* tail = state.cursor + length - 5;
-  if (tail[0] != '_' || tail[1] != '_' || !gnu_is_digit(tail[2]) || !gnu_is_digit(tail[3]) ||
-      !gnu_is_digit(tail[4])) {
+  if (tail[0] != '_' || tail[1] != '_' || !is_digit(tail[2]) || !is_digit(tail[3]) ||
+      !is_digit(tail[4])) {
     return;
   }
   cut_input(tail);
@@ -27,9 +29,9 @@ void cut_long_name() {
 
 // The rest of the input as a name (dm_fail(-3) when nothing is left, unless
 // the name tolerates running out).
-DName rest_of_input() {
+DName rest_of_input(GnuCall& call) {
   DName name;
-  take_chars(name, gnu_chars_left(UINT32_MAX));
+  take_chars(name, call.state.left(UINT32_MAX));
   return name;
 }
 
@@ -37,17 +39,16 @@ DName rest_of_input() {
 //          | "__st" ("d" | "i") "__"
 // Skips a global constructor or destructor marker and records it. Returns
 // the text of a special name that follows "_GLOBAL_", if any.
-bool read_global_marker(DName& special) {
-  DemangleState& state = dm_state();
-  GnuCall& call = gnu_call();
+bool read_global_marker(GnuCall& call, DName& special) {
+  DemangleState& state = call.state;
   char* p = state.cursor;
-  if (gnu_starts_with(p, "_GLOBAL_") && (p[8] == '$' || p[8] == '.') && (p[9] == 'D' || p[9] == 'I') &&
+  if (starts_with(p, "_GLOBAL_") && (p[8] == '$' || p[8] == '.') && (p[9] == 'D' || p[9] == 'I') &&
       p[10] == p[8]) {
     call.global = p[9] == 'D' ? GlobalMarker::kDestructors : GlobalMarker::kConstructors;
     state.cursor += 11;
-    return gnu_special_name(special);
+    return gnu_special_name(call, special);
   }
-  if (gnu_starts_with(p, "__st") && (p[4] == 'd' || p[4] == 'i') && p[5] == '_' && p[6] == '_') {
+  if (starts_with(p, "__st") && (p[4] == 'd' || p[4] == 'i') && p[5] == '_' && p[6] == '_') {
     call.global = p[4] == 'd' ? GlobalMarker::kDestructors : GlobalMarker::kConstructors;
     state.cursor += 7;
   }
@@ -55,16 +56,15 @@ bool read_global_marker(DName& special) {
 }
 
 // No separator where one is needed: some names are the rest of the input.
-DName name_without_separator(GnuNameMode mode) {
-  DemangleState& state = dm_state();
-  GnuCall& call = gnu_call();
-  if (mode == GnuNameMode::kTemplateArgument) return rest_of_input();
+DName name_without_separator(GnuCall& call, GnuNameMode mode) {
+  DemangleState& state = call.state;
+  if (mode == GnuNameMode::kTemplateArgument) return rest_of_input(call);
   if (call.first()) {
     if (call.global == GlobalMarker::kNone) dm_fail(DM_ERR_INVALID);
-    return rest_of_input();
+    return rest_of_input(call);
   }
   if (state.soft_errors == 0) dm_fail(DM_ERR_INVALID);
-  DName name = rest_of_input();
+  DName name = rest_of_input(call);
   state.soft_errors = 2;
   return name;
 }
@@ -73,9 +73,8 @@ DName name_without_separator(GnuNameMode mode) {
 bool is_class_group_list(const char* p) {
   bool any = false;
   while (*p != '\0') {
-    if (!gnu_is_digit(*p)) return false;
-    uint32_t length = 0;
-    while (gnu_is_digit(*p)) length = length * 10 + static_cast<uint32_t>(*p++ - '0');
+    if (!is_digit(*p)) return false;
+    uint32_t length = read_decimal_wrapping(p);
     if (length == 0) return false;
     for (uint32_t i = 0; i < length; ++i) {
       if (*p++ == '\0') return false;
@@ -87,14 +86,14 @@ bool is_class_group_list(const char* p) {
 }
 
 // "__vtbl__" groups: "`vtbl'" inside each class in turn, the last outermost.
-DName virtual_table_name() {
-  DemangleState& state = dm_state();
+DName virtual_table_name(GnuCall& call) {
+  DemangleState& state = call.state;
   DName name(kGnuVirtualTable);
   while (!state.at_end()) {
     DName class_name;
-    take_chars(class_name, gnu_number());
+    take_chars(class_name, read_decimal_wrapping(call.state));
     scope_join(name, class_name);
-    if (gnu_starts_with(state.cursor, "__")) state.cursor += 2;
+    if (starts_with(state.cursor, "__")) state.cursor += 2;
   }
   state.set_info(DMI_ACCESS, DMI_ACCESS_VTABLE);
   return name;
@@ -103,80 +102,78 @@ DName virtual_table_name() {
 // A name that begins with "__": constructors of the first variant ("__" and
 // the class), "__vtbl__", the second variant's "__" number form, and
 // operators ("__pl__", "__op...").
-DName name_beginning_with_pair(char* separator_end, GnuNameMode mode) {
-  DemangleState& state = dm_state();
-  GnuCall& call = gnu_call();
+DName name_beginning_with_pair(GnuCall& call, char* separator_end, GnuNameMode mode) {
+  DemangleState& state = call.state;
   char c = *separator_end;
   if (call.first()) {
-    if (gnu_is_digit(c) || c == 't' || c == 'Q') {
+    if (is_digit(c) || c == 't' || c == 'Q') {
       state.set_info(DMI_NAME_KIND, DMI_KIND_CONSTRUCTOR);
       state.cursor = separator_end;
       return DName();
     }
-    if (gnu_starts_with(separator_end, "vtbl__") && is_class_group_list(separator_end + 6)) {
+    if (starts_with(separator_end, "vtbl__") && is_class_group_list(separator_end + 6)) {
       state.cursor = separator_end + 6;
-      return virtual_table_name();
+      return virtual_table_name(call);
     }
-  } else if (gnu_is_digit(c)) {
+  } else if (is_digit(c)) {
     state.cursor = separator_end;
-    gnu_number();
-    return rest_of_input();
+    read_decimal_wrapping(call.state);
+    return rest_of_input(call);
   }
   char* next = gnu_find_pair(separator_end);
   if (next != nullptr) {
     char* after = gnu_skip_underscores(next);
-    if (*after != '\0') return gnu_operator_name(after);
+    if (*after != '\0') return gnu_operator_name(call, after);
   }
-  return name_without_separator(mode);
+  return name_without_separator(call, mode);
 }
 
 }  // namespace
 
-DName gnu_function_name(GnuNameMode mode) {
-  GnuNesting nesting;  // a thunk's function may be another "_GLOBAL_" thunk
-  DemangleState& state = dm_state();
-  GnuCall& call = gnu_call();
+DName gnu_function_name(GnuCall& call, GnuNameMode mode) {
+  DemangleState& state = call.state;
+  NestingGuard nesting(state, kGnuMaxNesting);  // a thunk's function may be another "_GLOBAL_" thunk
   if (call.first()) {
     DName special;
-    if (read_global_marker(special)) return special;
+    if (read_global_marker(call, special)) return special;
   }
 
   char* start = state.cursor;
   char* separator = gnu_find_pair(start);
-  if (separator == nullptr) return name_without_separator(mode);
+  if (separator == nullptr) return name_without_separator(call, mode);
   char* separator_end = gnu_skip_underscores(separator);
-  if (mode == GnuNameMode::kTemplateArgument) return gnu_operator_name(separator_end);
-  if (separator == start && separator_end == start + 2) return name_beginning_with_pair(separator_end, mode);
+  if (mode == GnuNameMode::kTemplateArgument) return gnu_operator_name(call, separator_end);
+  if (separator == start && separator_end == start + 2) return name_beginning_with_pair(call, separator_end, mode);
 
-  if (call.first() && gnu_starts_with(separator_end, "pt")) {
-    return gnu_pt_template_name(gnu_chars_left(UINT32_MAX), nullptr);
+  if (call.first() && starts_with(separator_end, "pt")) {
+    return gnu_pt_template_name(call, state.left(UINT32_MAX), nullptr);
   }
-  if (*separator_end == '\0') return name_without_separator(mode);
+  if (*separator_end == '\0') return name_without_separator(call, mode);
   if (mode == GnuNameMode::kTopLevel) {
     // A signature starts with a class length or "F"; a "__" that is followed
     // by neither may belong to the name ("foo__bar__Fi"), but only when a
     // later "__" is.
-    if (!gnu_is_digit(*separator_end) && *separator_end != 'F') {
+    if (!is_digit(*separator_end) && *separator_end != 'F') {
       char* next = gnu_find_pair(separator_end);
       if (next != nullptr) {
         char* after = gnu_skip_underscores(next);
-        if (gnu_is_digit(*after) || *after == 'F') separator_end = after;
+        if (is_digit(*after) || *after == 'F') separator_end = after;
       }
     }
     if (separator_end - start >= 3 && *start == '_') ++state.cursor;
   }
-  return gnu_operator_name(separator_end);
+  return gnu_operator_name(call, separator_end);
 }
 
 DName gnu_name() {
   DemangleState& state = dm_state();
-  GnuCall call(state.result == DM_SCHEME_GNU_ALT ? GnuVariant::kSecond : GnuVariant::kFirst);
-  if (call.second()) cut_long_name();
+  GnuCall call(state, state.result == DM_SCHEME_GNU_ALT ? GnuVariant::kSecond : GnuVariant::kFirst);
+  if (call.second()) cut_long_name(call);
 
   DName text;
-  bool special = call.first() ? gnu_special_name(text) : gnu_alt_special_name(text);
-  if (!special) text = gnu_function_name(GnuNameMode::kTopLevel);
-  if (!state.at_end()) gnu_signature(text, true);
+  bool special = call.first() ? gnu_special_name(call, text) : gnu_alt_special_name(call, text);
+  if (!special) text = gnu_function_name(call, GnuNameMode::kTopLevel);
+  if (!state.at_end()) gnu_signature(call, text, true);
 
   if (call.second()) {
     if (static_cast<uint32_t>(state.soft_errors) > 1) truncation_mark(text);
@@ -187,3 +184,5 @@ DName gnu_name() {
   }
   return text;
 }
+
+}  // namespace zav::demangler

@@ -3,14 +3,16 @@
 #include "demangle/gnu/gnu_decoders.h"
 #include "demangle/gnu/gnu_tables.h"
 
+namespace zav::demangler {
+
 namespace {
 
 // The conversion operator whose type starts at `type` and ends at the "__"
 // just before `separator_end`.
-DName conversion_operator(char* type, char* separator_end) {
-  DemangleState& state = dm_state();
+DName conversion_operator(GnuCall& call, char* type, char* separator_end) {
+  DemangleState& state = call.state;
   state.cursor = type;
-  DName target = gnu_type();
+  DName target = gnu_type(call);
   if (separator_end - state.cursor != 2) dm_fail(DM_ERR_INVALID);
   state.cursor = separator_end;
   state.set_info(DMI_NAME_KIND, DMI_KIND_CONVERSION);
@@ -25,11 +27,10 @@ DName conversion_operator(char* type, char* separator_end) {
 //             | "__op" type
 //             | "__" code                            two or three letters
 //             | chars                                an ordinary name
-DName gnu_operator_name(char* separator_end) {
-  DemangleState& state = dm_state();
-  GnuCall& call = gnu_call();
+DName gnu_operator_name(GnuCall& call, char* separator_end) {
+  DemangleState& state = call.state;
   char* start = state.cursor;
-  if (gnu_starts_with(start, "__ct") || gnu_starts_with(start, "__dt")) {
+  if (starts_with(start, "__ct") || starts_with(start, "__dt")) {
     state.set_info(DMI_NAME_KIND, start[2] == 'c' ? DMI_KIND_CONSTRUCTOR : DMI_KIND_DESTRUCTOR);
     state.cursor = separator_end;
     return DName();
@@ -41,23 +42,23 @@ DName gnu_operator_name(char* separator_end) {
   state.cursor = separator_end;
 
   GnuOperatorLookup code{nullptr, 0, false, false};
-  if (call.first() && length >= 3 && (gnu_starts_with(start, "op$") || gnu_starts_with(start, "op."))) {
+  if (call.first() && length >= 3 && (starts_with(start, "op$") || starts_with(start, "op."))) {
     code = {start + 3, static_cast<uint32_t>(length - 3), false, true};
     if (code.length == 0) {
       state.set_info(DMI_NAME_KIND, DMI_KIND_OPERATOR);
       return DName("operator=");
     }
     if (code.length == 1) dm_fail(DM_ERR_INVALID);
-    if (code.length >= 9 && gnu_starts_with(code.code, "assign_")) {
+    if (code.length >= 9 && starts_with(code.code, "assign_")) {
       code.code += 7;
       code.length -= 7;
       code.assignment = true;
     }
-  } else if (call.first() && length >= 5 && (gnu_starts_with(start, "type$") || gnu_starts_with(start, "type."))) {
-    return conversion_operator(start + 5, separator_end);
-  } else if (length >= 4 && gnu_starts_with(start, "__op")) {
-    return conversion_operator(start + 4, separator_end);
-  } else if (length >= 4 && start[0] == '_' && start[1] == '_' && gnu_is_lower(start[2]) && gnu_is_lower(start[3])) {
+  } else if (call.first() && length >= 5 && (starts_with(start, "type$") || starts_with(start, "type."))) {
+    return conversion_operator(call, start + 5, separator_end);
+  } else if (length >= 4 && starts_with(start, "__op")) {
+    return conversion_operator(call, start + 4, separator_end);
+  } else if (length >= 4 && start[0] == '_' && start[1] == '_' && is_lower(start[2]) && is_lower(start[3])) {
     if (length == 4) {
       code = {start + 2, 2, false, false};
     } else if (length == 5 && start[2] != 'a') {
@@ -77,3 +78,5 @@ DName gnu_operator_name(char* separator_end) {
   operator_prefix(text);
   return text;
 }
+
+}  // namespace zav::demangler

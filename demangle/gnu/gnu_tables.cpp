@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+namespace zav::demangler {
+
 namespace {
 
 // Which variants know a code and whether the assignment mark may go with it.
@@ -67,14 +69,6 @@ constexpr OperatorCode kLongNames[] = {
     {"addr", "&", OperatorUse::kFirstOnly},           {"cond", "?:", OperatorUse::kFirstOnly},
 };
 
-template <size_t N>
-const OperatorCode* find_code(const OperatorCode (&table)[N], const char* code, uint32_t length) {
-  for (const OperatorCode& entry : table) {
-    if (std::strlen(entry.code) == length && std::memcmp(entry.code, code, length) == 0) return &entry;
-  }
-  return nullptr;
-}
-
 bool usable(const OperatorCode* entry, bool assignment, GnuVariant variant) {
   if (entry == nullptr) return false;
   switch (entry->use) {
@@ -135,7 +129,7 @@ constexpr GnuBaseLetter kBaseLetters[26] = {
 constexpr GnuBaseLetter kNoBaseLetter = {0, 0};
 
 struct ValueFormLetter {
-  char letter;
+  char code;
   GnuValueForm form;
 };
 
@@ -153,33 +147,30 @@ constexpr ValueFormLetter kValueForms[] = {
 const char* gnu_operator_symbol(GnuOperatorLookup& code, GnuVariant variant) {
   const OperatorCode* entry = nullptr;
   if (code.length == 2) {
-    entry = find_code(kTwoLetterCodes, code.code, 2);
+    entry = find_text_code(kTwoLetterCodes, code.code, 2);
   } else if (code.length == 3 && code.code[0] == 'a') {
     if (code.assignment) return nullptr;  // one mark only
     code.assignment = true;
-    entry = find_code(kTwoLetterCodes, code.code + 1, 2);
+    entry = find_text_code(kTwoLetterCodes, code.code + 1, 2);
   } else if (code.length == 3) {
-    entry = find_code(kThreeLetterCodes, code.code, 3);
+    entry = find_text_code(kThreeLetterCodes, code.code, 3);
   } else if (code.long_names) {
-    entry = find_code(kLongNames, code.code, code.length);
+    entry = find_text_code(kLongNames, code.code, code.length);
   }
   return usable(entry, code.assignment, variant) ? entry->symbol : nullptr;
 }
 
 const GnuAltSpecial* gnu_alt_special(const char* p) {
-  for (const GnuAltSpecial& entry : kAltSpecials) {
-    if (gnu_starts_with(p, entry.letters)) return &entry;
-  }
-  return nullptr;
+  return find_row(kAltSpecials, [p](const GnuAltSpecial& entry) { return starts_with(p, entry.letters); });
 }
 
 const GnuBaseLetter& gnu_base_letter(char c) {
-  return gnu_is_lower(c) ? kBaseLetters[c - 'a'] : kNoBaseLetter;
+  return is_lower(c) ? kBaseLetters[c - 'a'] : kNoBaseLetter;
 }
 
 GnuValueForm gnu_value_form(char c) {
-  for (const ValueFormLetter& entry : kValueForms) {
-    if (entry.letter == c) return entry.form;
-  }
-  return GnuValueForm::kInteger;
+  const ValueFormLetter* entry = find_code(kValueForms, c);
+  return entry != nullptr ? entry->form : GnuValueForm::kInteger;
 }
+
+}  // namespace zav::demangler

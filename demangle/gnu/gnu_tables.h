@@ -8,6 +8,8 @@
 
 #include "demangle/gnu/gnu_call.h"
 
+namespace zav::demangler {
+
 // Texts of the first variant's special names.
 constexpr char kGnuVirtualTable[] = "`vtbl'";
 constexpr char kGnuThunkOpen[] = "`[thunk(-";  // then the offset
@@ -71,3 +73,5 @@ enum class GnuValueForm : uint8_t {
   kInteger,      // anything else: digits
 };
 GnuValueForm gnu_value_form(char c);
+
+}  // namespace zav::demangler

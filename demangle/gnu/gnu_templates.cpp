@@ -3,33 +3,33 @@
 #include "demangle/gnu/gnu_decoders.h"
 #include "demangle/gnu/gnu_tables.h"
 
+namespace zav::demangler {
+
 namespace {
 
 constexpr char kMostNegative[] = "-2147483648";
 
-// The run of characters at the cursor for which `part` holds, appended to
-// `text` as it stands.
-template <class Part>
-void copy_run(DName& text, Part part) {
-  DemangleState& state = dm_state();
+// The run of digits at the cursor, appended to `text` as it stands.
+void copy_digits(GnuCall& call, DName& text) {
+  DemangleState& state = call.state;
   const char* start = state.cursor;
-  while (part(*state.cursor)) ++state.cursor;
+  while (is_digit(state.current())) state.take();
   if (state.cursor != start) text.append(start, static_cast<int32_t>(state.cursor - start));
 }
 
-void copy_digits(DName& text) { copy_run(text, gnu_is_digit); }
-
 // An optional "m" for a minus sign.
-void read_sign(DName& text) {
-  if (gnu_peek() == 'm') {
-    gnu_skip();
+void read_sign(GnuCall& call, DName& text) {
+  DemangleState& state = call.state;
+  if (state.current() == 'm') {
+    state.take();
     text += '-';
   }
 }
 
 // value ::= per the first decisive letter of the value's type, which starts
 // at `type_start` in the input (see GnuValueForm).
-DName template_value(const char* type_start, const DName& type) {
+DName template_value(GnuCall& call, const char* type_start, const DName& type) {
+  DemangleState& state = call.state;
   const char* p = type_start;
   while (gnu_value_form(*p) == GnuValueForm::kNotDecisive) ++p;
   DName value;
@@ -40,17 +40,17 @@ DName template_value(const char* type_start, const DName& type) {
     case GnuValueForm::kAddress:
       value = type;
       space_if_nonempty(value);
-      take_chars(value, gnu_index(1));
+      take_chars(value, gnu_index(call, 1));
       break;
     case GnuValueForm::kBool: {
-      uint32_t truth = gnu_number();
+      uint32_t truth = read_decimal_wrapping(call.state);
       if (truth > 1) dm_fail(DM_ERR_INVALID);
       value = DName(truth == 1 ? "true" : "false");
       break;
     }
     case GnuValueForm::kChar: {
-      read_sign(value);
-      uint32_t code = gnu_number();
+      read_sign(call, value);
+      uint32_t code = read_decimal_wrapping(call.state);
       // Code 0 would end the text, and a code above 255 is no character.
       if (code == 0 || code > 255) dm_fail(DM_ERR_INVALID);
       value += '\'';
@@ -59,22 +59,22 @@ DName template_value(const char* type_start, const DName& type) {
       break;
     }
     case GnuValueForm::kReal:
-      read_sign(value);
-      copy_digits(value);
-      if (gnu_peek() == '.') {
-        gnu_skip();
+      read_sign(call, value);
+      copy_digits(call, value);
+      if (state.current() == '.') {
+        state.take();
         value += '.';
-        copy_digits(value);
+        copy_digits(call, value);
       }
-      if (gnu_peek() == 'e') {
-        gnu_skip();
+      if (state.current() == 'e') {
+        state.take();
         value += 'e';
-        copy_digits(value);
+        copy_digits(call, value);
       }
       break;
     case GnuValueForm::kInteger:
-      read_sign(value);
-      copy_digits(value);
+      read_sign(call, value);
+      copy_digits(call, value);
       break;
   }
   return value;
@@ -82,66 +82,67 @@ DName template_value(const char* type_start, const DName& type) {
 
 // Ends an "X" list that ran out of input in a name that tolerates it;
 // anything else is an invalid name.
-void end_cut_list(DName& text) {
-  gnu_tolerate_end();
+void end_cut_list(GnuCall& call, DName& text) {
+  gnu_tolerate_end(call);
   truncation_mark(text);
-  dm_state().soft_errors = 2;
+  call.state.soft_errors = 2;
 }
 
 // "A" length function: "&" and the function's name with its signature.
 // Returns false when the argument breaks off (the error path of the list).
-bool address_argument(DName& text) {
-  DemangleState& state = dm_state();
-  uint32_t length = gnu_number();
-  if (length == 0 || gnu_chars_left(length) < length) {
-    if (state.soft_errors != 0) state.cursor += gnu_chars_left(UINT32_MAX);
+bool address_argument(GnuCall& call, DName& text) {
+  DemangleState& state = call.state;
+  uint32_t length = read_decimal_wrapping(call.state);
+  if (length == 0 || state.left(length) < length) {
+    if (state.soft_errors != 0) state.cursor += state.left(UINT32_MAX);
     return false;
   }
   cut_input(state.cursor + length);
-  DName function = gnu_function_name(GnuNameMode::kTemplateArgument);
-  if (!state.at_end()) gnu_signature(function, false);
+  DName function = gnu_function_name(call, GnuNameMode::kTemplateArgument);
+  if (!state.at_end()) gnu_signature(call, function, false);
   restore_cuts(1);
-  if (gnu_soft_error_set()) return false;
+  if (gnu_soft_error_set(call)) return false;
   text += '&';
   text += function;
   return true;
 }
 
 // "SM" | "SN" digits | "SP" digits. Returns false for anything else.
-bool number_argument(DName& text) {
-  DemangleState& state = dm_state();
+bool number_argument(GnuCall& call, DName& text) {
+  DemangleState& state = call.state;
   char form = state.cursor[1];
   if (form == 'M') {
     state.cursor += 2;
     text += kMostNegative;
     return true;
   }
-  if ((form != 'N' && form != 'P') || !gnu_is_digit(state.cursor[2])) return false;
+  if ((form != 'N' && form != 'P') || !is_digit(state.cursor[2])) return false;
   state.cursor += 2;
   if (form == 'N') text += '-';
-  copy_digits(text);
+  copy_digits(call, text);
   return true;
 }
 
 // One argument of an "X" list, appended to `text`. Returns false on the
 // error path.
-bool alt_template_argument(DName& text) {
-  switch (gnu_peek()) {
+bool alt_template_argument(GnuCall& call, DName& text) {
+  DemangleState& state = call.state;
+  switch (state.current()) {
     case 'A':
-      gnu_skip();
-      return address_argument(text);
+      state.take();
+      return address_argument(call, text);
     case 'S':
-      return number_argument(text);
+      return number_argument(call, text);
     case 'T': {
-      gnu_skip();
-      DName base = gnu_base_type();
-      if (gnu_soft_error_set() && base.isEmpty()) truncation_mark(base);
+      state.take();
+      DName base = gnu_base_type(call);
+      if (gnu_soft_error_set(call) && base.isEmpty()) truncation_mark(base);
       text += base;
       return true;
     }
     case 'U':
-      gnu_skip();
-      text += take_chars_marked(gnu_number());
+      state.take();
+      text += take_chars_marked(read_decimal_wrapping(call.state));
       return true;
     default:
       return false;
@@ -150,21 +151,21 @@ bool alt_template_argument(DName& text) {
 
 }  // namespace
 
-DName gnu_template_name(DName* holder) {
-  DName name = take_chars_marked(gnu_number());
+DName gnu_template_name(GnuCall& call, DName* holder) {
+  DName name = take_chars_marked(read_decimal_wrapping(call.state));
   if (holder != nullptr) *holder = name;
   DName text = name + '<';
-  uint32_t count = gnu_index(1);
-  DemangleState& state = dm_state();
+  uint32_t count = gnu_index(call, 1);
+  DemangleState& state = call.state;
   for (uint32_t i = 0; i < count; ++i) {
     if (i != 0) list_separator(text);
     const char* before = state.cursor;
-    if (gnu_peek() == 'Z') {
-      gnu_skip();
-      text += gnu_type();
+    if (state.current() == 'Z') {
+      state.take();
+      text += gnu_type(call);
     } else {
-      DName type = gnu_type();
-      text += template_value(before, type);
+      DName type = gnu_type(call);
+      text += template_value(call, before, type);
     }
     // An argument that reads nothing would repeat up to the count.
     if (state.cursor == before) dm_fail(DM_ERR_INVALID);
@@ -173,21 +174,21 @@ DName gnu_template_name(DName* holder) {
   return text;
 }
 
-DName gnu_alt_template_args() {
-  GnuNesting nesting;
-  DemangleState& state = dm_state();
-  gnu_skip();  // the "X"
+DName gnu_alt_template_args(GnuCall& call) {
+  DemangleState& state = call.state;
+  NestingGuard nesting(state, kGnuMaxNesting);
+  state.take();  // the "X"
   DName text('<');
   for (;;) {
-    if (!alt_template_argument(text)) {
-      end_cut_list(text);
+    if (!alt_template_argument(call, text)) {
+      end_cut_list(call, text);
       break;
     }
-    if (gnu_peek() == '_') {
-      gnu_skip();
+    if (state.current() == '_') {
+      state.take();
       break;
     }
-    if (gnu_soft_error_set()) {
+    if (gnu_soft_error_set(call)) {
       // The argument that ran out of input carries its mark already.
       state.soft_errors = 2;
       break;
@@ -197,3 +198,5 @@ DName gnu_alt_template_args() {
   text += '>';
   return text;
 }
+
+}  // namespace zav::demangler

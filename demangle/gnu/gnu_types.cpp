@@ -2,6 +2,8 @@
 #include "demangle/gnu/gnu_decoders.h"
 #include "demangle/gnu/gnu_tables.h"
 
+namespace zav::demangler {
+
 namespace {
 
 // The declarator of a type as its prefixes build it, around the name that
@@ -41,8 +43,8 @@ class Declarator {
 
 // dimensions ::= chars "_" ( "A" chars "_" )*   (after the "A")
 // Returns false when the input ran out in a name that tolerates it.
-bool read_dimensions(Declarator& d) {
-  DemangleState& state = dm_state();
+bool read_dimensions(GnuCall& call, Declarator& d) {
+  DemangleState& state = call.state;
   d.close_pointers();
   for (;;) {
     const char* start = state.cursor;
@@ -50,7 +52,7 @@ bool read_dimensions(Declarator& d) {
     while (*end != '\0' && *end != '_') ++end;
     if (*end == '\0') {
       state.cursor = const_cast<char*>(end);
-      gnu_tolerate_end();
+      gnu_tolerate_end(call);
       return false;
     }
     DName dimension('[');
@@ -58,20 +60,21 @@ bool read_dimensions(Declarator& d) {
     dimension += ']';
     d.append(dimension);
     state.cursor = const_cast<char*>(end) + 1;
-    if (gnu_peek() != 'A') return true;
-    gnu_skip();
+    if (state.current() != 'A') return true;
+    state.take();
   }
 }
 
 // function ::= arguments "_"   (after the "F"); the return type follows.
 // Returns false when the prefixes stop here.
-bool read_function(Declarator& d) {
+bool read_function(GnuCall& call, Declarator& d) {
+  DemangleState& state = call.state;
   d.close_pointers();
-  d.append(gnu_arguments(false));
-  if (gnu_soft_error_set()) return false;
-  if (gnu_peek() == '_') {
-    gnu_skip();
-  } else if (!dm_state().at_end()) {
+  d.append(gnu_arguments(call, false));
+  if (gnu_soft_error_set(call)) return false;
+  if (state.current() == '_') {
+    state.take();
+  } else if (!state.at_end()) {
     dm_fail(DM_ERR_INVALID);
   }
   return true;
@@ -79,121 +82,121 @@ bool read_function(Declarator& d) {
 
 // member ::= length class ( "O" | "M" ["C"] ["V"] "F" arguments "_" )
 // (after the "M" or "O"). Returns false when the prefixes stop here.
-bool read_member_pointer(Declarator& d, bool function) {
-  DemangleState& state = dm_state();
-  d.member_of(take_chars_marked(gnu_number()));
-  if (gnu_soft_error_set()) {
+bool read_member_pointer(GnuCall& call, Declarator& d, bool function) {
+  DemangleState& state = call.state;
+  d.member_of(take_chars_marked(read_decimal_wrapping(call.state)));
+  if (gnu_soft_error_set(call)) {
     ++state.soft_errors;
     return false;
   }
   if (!function) return true;
   unsigned qualifiers = 0;
-  if (gnu_peek() == 'C') {
+  if (state.current() == 'C') {
     qualifiers |= CV_CONST;
-    gnu_skip();
+    state.take();
   }
-  if (gnu_peek() == 'V') {
+  if (state.current() == 'V') {
     qualifiers |= CV_VOLATILE;
-    gnu_skip();
+    state.take();
   }
-  if (gnu_peek() != 'F') {
-    gnu_tolerate_end();
+  if (state.current() != 'F') {
+    gnu_tolerate_end(call);
     return false;
   }
-  gnu_skip();
-  d.append(gnu_arguments(false));
-  if (gnu_soft_error_set()) return false;
-  if (gnu_peek() != '_') {
-    gnu_tolerate_end();
+  state.take();
+  d.append(gnu_arguments(call, false));
+  if (gnu_soft_error_set(call)) return false;
+  if (state.current() != '_') {
+    gnu_tolerate_end(call);
     return false;
   }
-  gnu_skip();
+  state.take();
   d.qualify(qualifiers);
   return true;
 }
 
 // Marks a base that a soft error left empty and counts the mark.
-void mark_cut_base(DName& base) {
+void mark_cut_base(GnuCall& call, DName& base) {
   if (base.isEmpty()) truncation_mark(base);
-  ++dm_state().soft_errors;
+  ++call.state.soft_errors;
 }
 
 }  // namespace
 
-DName gnu_type() {
-  GnuNesting nesting;
+DName gnu_type(GnuCall& call) {
+  DemangleState& state = call.state;
+  NestingGuard nesting(call.state, kGnuMaxNesting);
   Declarator d;
   DName base;
   bool base_read = false;
   bool reading = true;
   while (reading) {
-    switch (gnu_peek()) {
+    switch (state.current()) {
       case 'P':
       case 'p':
-        gnu_skip();
+        state.take();
         d.pointer();
         break;
       case 'R':
-        gnu_skip();
+        state.take();
         d.reference();
         break;
       case 'C':
-        gnu_skip();
+        state.take();
         d.constant();
         break;
       case 'A':
-        gnu_skip();
-        reading = read_dimensions(d);
+        state.take();
+        reading = read_dimensions(call, d);
         break;
       case 'T':
         // A remembered type is the base: "RT0" is a reference to it, with
         // the declarator after the type as for any base ("foo &").
-        gnu_skip();
-        base = gnu_type_ref(0);
+        state.take();
+        base = gnu_type_ref(call, 0);
         base_read = true;
         reading = false;
         break;
       case 'F':
-        gnu_skip();
-        reading = read_function(d);
+        state.take();
+        reading = read_function(call, d);
         break;
       case 'M':
       case 'O': {
-        bool function = gnu_peek() == 'M';
-        gnu_skip();
-        reading = read_member_pointer(d, function);
+        bool function = state.current() == 'M';
+        state.take();
+        reading = read_member_pointer(call, d, function);
         break;
       }
       case 'G':
-        gnu_skip();
+        state.take();
         break;
       default:
         reading = false;
         break;
     }
   }
-  if (!base_read && !gnu_soft_error_set()) {
-    if (gnu_peek() == 'Q') {
-      gnu_skip();
-      base = gnu_qualified_name(nullptr, false);
+  if (!base_read && !gnu_soft_error_set(call)) {
+    if (state.current() == 'Q') {
+      state.take();
+      base = gnu_qualified_name(call, nullptr, false);
     } else {
-      base = gnu_base_type();
+      base = gnu_base_type(call);
     }
   }
   if (d.text().isEmpty()) return base;
-  if (gnu_soft_error_set()) mark_cut_base(base);
+  if (gnu_soft_error_set(call)) mark_cut_base(call, base);
   space_if_nonempty(base);
   base += d.text();
   return base;
 }
 
-DName gnu_base_type() {
-  DemangleState& state = dm_state();
-  GnuCall& call = gnu_call();
+DName gnu_base_type(GnuCall& call) {
+  DemangleState& state = call.state;
   DName text;
   unsigned sign = 0;
   for (bool modifiers = true; modifiers;) {
-    switch (gnu_peek()) {
+    switch (state.current()) {
       case 'C':
         cv_qualify(text, CV_CONST | CV_BLANK_BEFORE);
         break;
@@ -203,36 +206,38 @@ DName gnu_base_type() {
       case 'S':
       case 'U':
         if (sign != 0) dm_fail(DM_ERR_INVALID);
-        sign = gnu_peek() == 'S' ? BT_SIGNED : BT_UNSIGNED;
+        sign = state.current() == 'S' ? BT_SIGNED : BT_UNSIGNED;
         break;
       default:
         modifiers = false;
         continue;
     }
-    gnu_skip();
+    state.take();
   }
   space_if_nonempty(text);
 
-  char c = gnu_peek();
-  if (gnu_is_digit(c) || (c == 'G' && gnu_is_digit(state.cursor[1]))) {
+  char c = state.current();
+  if (is_digit(c) || (c == 'G' && is_digit(state.cursor[1]))) {
     if (sign != 0) dm_fail(DM_ERR_INVALID);
-    if (c == 'G') gnu_skip();
-    DName class_name = gnu_class_name(nullptr);
-    if (gnu_soft_error_set()) mark_cut_base(class_name);
+    if (c == 'G') state.take();
+    DName class_name = gnu_class_name(call, nullptr);
+    if (gnu_soft_error_set(call)) mark_cut_base(call, class_name);
     text += class_name;
   } else if (c == '\0' || c == '_') {
     if (sign != 0) dm_fail(DM_ERR_INVALID);
   } else if (c == 't') {
     if (sign != 0 || call.second()) dm_fail(DM_ERR_INVALID);
-    gnu_skip();
-    DName template_name = gnu_template_name(nullptr);
-    if (gnu_soft_error_set()) mark_cut_base(template_name);
+    state.take();
+    DName template_name = gnu_template_name(call, nullptr);
+    if (gnu_soft_error_set(call)) mark_cut_base(call, template_name);
     text += template_name;
   } else {
     const GnuBaseLetter& letter = gnu_base_letter(c);
     if (letter.code == 0 || (sign & ~letter.signs) != 0) dm_fail(DM_ERR_INVALID);
-    gnu_skip();
+    state.take();
     base_type_name(text, letter.code | sign);
   }
   return text;
 }
+
+}  // namespace zav::demangler

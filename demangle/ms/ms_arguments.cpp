@@ -1,6 +1,7 @@
 // Return types, argument lists and exception specifications.
 #include "demangle/ms/ms_decoders.h"
-#include "demangle/ms/ms_reader.h"
+
+namespace zav::demangler {
 
 namespace {
 
@@ -13,32 +14,33 @@ void record_count(bool is_symbol, uint32_t count) {
 }  // namespace
 
 DName ms_return_type(DName* holder) {
-  if (ms_peek() != '@') return ms_declared_type(holder);
-  ms_take();
+  DemangleState& state = dm_state();
+  if (state.current() != '@') return ms_declared_type(holder);
+  state.take();
   return DName(holder);
 }
 
 DName ms_argument_list(bool is_symbol) {
   DemangleState& state = dm_state();
-  if (ms_peek() == 'X') {
-    ms_take();
+  if (state.current() == 'X') {
+    state.take();
     return DName("void");
   }
 
   DName list;
   uint32_t count = 0;
-  if (ms_peek() != 'Z') {
+  if (state.current() != 'Z') {
     list = ms_argument_types(count);
     // The types end only at "@" or "Z"; the end of the input fails inside
     // ms_argument_types.
-    if (ms_peek() == '@') {
-      ms_take();
+    if (state.current() == '@') {
+      state.take();
       record_count(is_symbol, count);
       return list;
     }
     list_separator(list);
   }
-  ms_take();
+  state.take();
   if (is_symbol) state.result |= DMI_VARARGS;
   base_type_name(list, BT_ELLIPSIS);
   record_count(is_symbol, count);
@@ -52,12 +54,12 @@ DName ms_argument_types(uint32_t& count) {
   DemangleState& state = dm_state();
   DName list;
   uint32_t n = 0;
-  for (char c = ms_peek(); c != '@' && c != 'Z'; c = ms_peek()) {
+  for (char c = state.current(); c != '@' && c != 'Z'; c = state.current()) {
     if (n != 0) list_separator(list);
     ++n;
-    ms_require_more();
-    if (c >= '0' && c <= '9') {
-      ms_take();
+    state.require_more();
+    if (is_digit(c)) {
+      state.take();
       list += list_at(*state.args, static_cast<uint32_t>(c - '0'));
       continue;
     }
@@ -71,10 +73,13 @@ DName ms_argument_types(uint32_t& count) {
 }
 
 DName ms_throw_spec() {
-  ms_require_more();
-  if (ms_peek() == 'Z') {
-    ms_take();
+  DemangleState& state = dm_state();
+  state.require_more();
+  if (state.current() == 'Z') {
+    state.take();
     return DName();
   }
   return prefix_text(" throw(", ms_argument_list(false)) + ')';
 }
+
+}  // namespace zav::demangler

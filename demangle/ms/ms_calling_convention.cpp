@@ -2,17 +2,18 @@
 //
 //   convention ::= "A".."K"   (pairs: the second letter adds "__saveregs ")
 #include "demangle/ms/ms_decoders.h"
-#include "demangle/ms/ms_reader.h"
 #include "demangle/ms/ms_tables.h"
 
+namespace zav::demangler {
+
 namespace {
-// The kind of a far global function ("Z") with the symbol's marker bit: its
+// The kind of a far global function ("Z") for its own convention: its
 // convention "A" is an interrupt handler's.
-constexpr uint32_t kFarGlobalFunction = 0xA001;
+constexpr uint32_t kFarGlobalFunction = MS_KIND_FUNCTION | MS_KIND_FAR | MS_KIND_OWN_CONVENTION;
 }  // namespace
 
 DName ms_calling_convention(uint32_t kind, bool print) {
-  const char c = ms_take();
+  const char c = dm_state().take();
   const MsConvention* convention = ms_convention(c);
   if (convention == nullptr) dm_fail(DM_ERR_INVALID);
   if (kind == kFarGlobalFunction && c == 'A') convention = &kMsInterruptConvention;
@@ -30,3 +31,5 @@ DName ms_calling_convention(uint32_t kind, bool print) {
   }
   return text;
 }
+
+}  // namespace zav::demangler

@@ -14,6 +14,12 @@
 
 #include "demangle/framework.h"
 
+namespace zav::demangler {
+
+// Deepest nesting of the decoders that can be reached again from within
+// themselves (NestingGuard): real names stay below a few dozen levels.
+constexpr uint32_t kMsMaxNesting = 256;
+
 // ---- Names, scopes and templates ----
 
 // name ::= "?" operator-code scope* "@" encoding
@@ -127,3 +133,5 @@ DName ms_function_type(const DName& declarator);
 // based ::= "0" | "1" | "2" scoped-name | "7" identifier? | other
 // "__based(" + the base + ") ".
 DName ms_based();
+
+}  // namespace zav::demangler

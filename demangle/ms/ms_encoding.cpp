@@ -14,23 +14,41 @@
 //   function ::= based? thunk-numbers? this-modifier? convention return-type
 //                argument-list throw-spec
 #include "demangle/ms/ms_decoders.h"
-#include "demangle/ms/ms_reader.h"
 #include "demangle/ms/ms_tables.h"
+
+namespace zav::demangler {
 
 namespace {
 
 // kind ::= "_"? letter | "_"? "$" code | digit
 // An "_" marks a based function; a digit replaces it.
 uint16_t read_kind() {
+  DemangleState& state = dm_state();
   uint16_t kind = 0;
-  char c = ms_take();
+  char c = state.take();
   if (c == '_') {
     kind = MS_KIND_BASED;
-    c = ms_take();
+    c = state.take();
   }
-  const MsKindCode code = c == '$' ? ms_dollar_kind_code(ms_take()) : ms_kind_code(c);
+  const MsKindCode code = c == '$' ? ms_dollar_kind_code(state.take()) : ms_kind_code(c);
   if (!code.valid) dm_fail(DM_ERR_INVALID);
-  return c >= '0' && c <= '9' ? code.kind : static_cast<uint16_t>(kind | code.kind);
+  return is_digit(c) ? code.kind : static_cast<uint16_t>(kind | code.kind);
+}
+
+// A static data member: a data kind that is neither global nor printed
+// like a global one.
+bool is_static_data_member(uint16_t kind) {
+  return (kind & (MS_KIND_FUNCTION | MS_DATA_GLOBAL | MS_DATA_LIKE_GLOBAL)) == 0;
+}
+
+// A member function: no support function.
+bool is_member_function(uint16_t kind) {
+  return (kind & (MS_KIND_FUNCTION | MS_KIND_SUPPORT | MS_KIND_MEMBER)) == (MS_KIND_FUNCTION | MS_KIND_MEMBER);
+}
+
+// A member (MS_KIND_MEMBER) whose member-kind bits under `mask` are `value`.
+bool is_member_kind(uint16_t kind, uint16_t mask, uint16_t value) {
+  return (kind & (MS_KIND_MEMBER | mask)) == (MS_KIND_MEMBER | value);
 }
 
 bool omit_symbol_based() { return dm_state().has_flag(DMF_OMIT_SYMBOL_BASED); }
@@ -48,6 +66,7 @@ DName variable(const DName& declarator) {
 
 // "$B": "{" number ",{flat}}" "A" convention?
 DName vcall_thunk(const DName& name, uint16_t kind) {
+  DemangleState& state = dm_state();
   DName text = name;
   if (kind & MS_KIND_BASED) {
     const DName based = ms_based();
@@ -58,8 +77,8 @@ DName vcall_thunk(const DName& name, uint16_t kind) {
   text += '{';
   text += ms_number();
   text += ",{flat}}";
-  ms_expect('A');
-  if (!dm_state().at_end()) text = ms_calling_convention(1, print_symbol_convention()) + text;
+  state.expect('A');
+  if (!state.at_end()) text = ms_calling_convention(MS_KIND_OWN_CONVENTION, print_symbol_convention()) + text;
   return ' ' + text;
 }
 
@@ -75,13 +94,13 @@ DName function(const DName& name, uint16_t kind) {
   DName vtordisp_offset;
   DName adjustment;
   DName this_qualifier;
-  const uint16_t member_kind = kind & 0x0700;
+  const uint16_t member_kind = kind & MS_MEMBER_KIND_MASK;
   if (kind & MS_KIND_MEMBER) {
-    if (kind & MS_KIND_THUNK) {
-      if (member_kind == 0x0500) vtordisp_offset = ms_number();
+    if (kind & MS_MEMBER_THUNK) {
+      if (member_kind == MS_MEMBER_VTORDISP) vtordisp_offset = ms_number();
       adjustment = ms_number();
     }
-    if (member_kind != MS_KIND_STATIC) {
+    if (member_kind != MS_MEMBER_STATIC) {
       const DName qualifier = ms_modifiers(DName(), '\0', DName(), true);
       if (!state.has_flag(DMF_NO_POSTFIX_CV)) this_qualifier = qualifier;
     }
@@ -89,7 +108,7 @@ DName function(const DName& name, uint16_t kind) {
 
   // The convention goes in front of the based part.
   const bool based_part = !text.isEmpty();
-  text = ms_calling_convention(kind | 1, print_symbol_convention()) + text;
+  text = ms_calling_convention(kind | MS_KIND_OWN_CONVENTION, print_symbol_convention()) + text;
   if (!name.isEmpty()) {
     if (state.has_flag(DMF_NAME_ONLY)) {
       text = name;
@@ -111,9 +130,9 @@ DName function(const DName& name, uint16_t kind) {
     return_type = ms_return_type(holder);
   }
 
-  if ((kind & (MS_KIND_MEMBER | MS_KIND_THUNK)) == (MS_KIND_MEMBER | MS_KIND_THUNK)) {
+  if (is_member_kind(kind, MS_MEMBER_THUNK, MS_MEMBER_THUNK)) {
     state.result |= DMI_SPECIAL;
-    if ((kind & 0x0F00) == 0x0D00) {
+    if (is_member_kind(kind, MS_MEMBER_KIND_MASK, MS_MEMBER_VTORDISP)) {
       text += "`vtordisp{";
       text += vtordisp_offset;
       list_separator(text);
@@ -127,7 +146,7 @@ DName function(const DName& name, uint16_t kind) {
   text += '(';
   text += ms_argument_list(true);
   text += ')';
-  if ((kind & 0x0F00) != 0x0A00) text += this_qualifier;
+  if (!is_member_kind(kind, MS_MEMBER_KIND_MASK, MS_MEMBER_STATIC)) text += this_qualifier;
   const DName throw_spec = ms_throw_spec();
   if (!state.has_flag(DMF_NO_THROW)) text += throw_spec;
 
@@ -139,10 +158,13 @@ DName function(const DName& name, uint16_t kind) {
 // "static ", "virtual ", the access and "[thunk]:", by the kind.
 DName with_prefixes(DName text, uint16_t kind) {
   DemangleState& state = dm_state();
-  if ((kind & 0xE000) == 0 || (kind & 0x9800) == 0x8800) {
-    if (!(kind & MS_KIND_FUNCTION) || (kind & 0x1F00) == 0x0A00) add_static(text);
-    const uint16_t virtual_kind = kind & 0x8F00;
-    if (virtual_kind == 0x8900 || virtual_kind == 0x8C00 || virtual_kind == 0x8D00) {
+  if (is_static_data_member(kind) || is_member_function(kind)) {
+    if (!(kind & MS_KIND_FUNCTION) || (is_member_function(kind) && is_member_kind(kind, MS_MEMBER_KIND_MASK, MS_MEMBER_STATIC))) {
+      add_static(text);
+    }
+    const uint16_t member_kind = kind & MS_MEMBER_KIND_MASK;
+    if (is_member_function(kind) && (member_kind == MS_MEMBER_VIRTUAL || member_kind == MS_MEMBER_ADJUSTOR ||
+                                     member_kind == MS_MEMBER_VTORDISP)) {
       state.result |= DMI_VIRTUAL;
       if (!state.has_flag(DMF_NO_STATIC_VIRTUAL)) text = prefix_text("virtual ", text);
     }
@@ -152,7 +174,8 @@ DName with_prefixes(DName text, uint16_t kind) {
       if (!state.has_flag(DMF_NO_ACCESS)) text = prefix_text(access.text, text);
     }
   }
-  if ((kind & 0x9C00) >= 0x8C00) {
+  if ((kind & MS_KIND_FUNCTION) &&
+      ((kind & MS_KIND_SUPPORT) || is_member_kind(kind, MS_MEMBER_THUNK, MS_MEMBER_THUNK))) {
     state.result |= DMI_THUNK;
     text = prefix_text("[thunk]:", text);
   }
@@ -181,14 +204,14 @@ DName ms_encoding(const DName& name) {
 
   if (kind & MS_KIND_SUPPORT) {
     state.result |= DMI_SPECIAL;
-    switch (kind & 0x1B00) {
-      case 0x1000:
+    switch (kind & MS_SUPPORT_KIND_MASK) {
+      case MS_SUPPORT_DESTRUCTOR_HELPER:
         return with_prefixes(variable(name + "`local static destructor helper'"), kind);
-      case 0x1100:
+      case MS_SUPPORT_TSDM_CONSTRUCTOR:
         return with_prefixes(name + "`template static data member constructor helper'", kind);
-      case 0x1200:
+      case MS_SUPPORT_TSDM_DESTRUCTOR:
         return with_prefixes(name + "`template static data member destructor helper'", kind);
-      default:
+      default:  // MS_SUPPORT_VCALL_THUNK
         return with_prefixes(vcall_thunk(name, kind), kind);
     }
   }
@@ -197,3 +220,5 @@ DName ms_encoding(const DName& name) {
   if (state.has_flag(DMF_NAME_ONLY) && name.has_flag(DNAME_FLAG_2)) return function(name, kind);
   return with_prefixes(function(name, kind), kind);
 }
+
+}  // namespace zav::demangler

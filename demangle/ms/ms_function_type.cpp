@@ -5,14 +5,15 @@
 //                     based?                         based function (code bit 4)
 //                     convention return-type argument-list throw-spec
 #include "demangle/ms/ms_decoders.h"
-#include "demangle/ms/ms_reader.h"
 #include "demangle/ms/ms_tables.h"
 
+namespace zav::demangler {
+
 DName ms_function_type(const DName& declarator) {
-  MsNesting nesting;
   DemangleState& state = dm_state();
-  const char c = ms_take();
-  const int code = c == '_' ? ms_underscore_function_type_code(ms_take()) : ms_function_type_code(c);
+  NestingGuard nesting(state, kMsMaxNesting);
+  const char c = state.take();
+  const int code = c == '_' ? ms_underscore_function_type_code(state.take()) : ms_function_type_code(c);
   if (code < 0) dm_fail(DM_ERR_INVALID);
 
   DName text = declarator;
@@ -43,3 +44,5 @@ DName ms_function_type(const DName& declarator) {
   *holder = text;
   return return_type;
 }
+
+}  // namespace zav::demangler

@@ -1,8 +1,9 @@
 // Pointers and references: what follows their code, the modifier letter with
 // its member scope or based part, and based parts themselves.
 #include "demangle/ms/ms_decoders.h"
-#include "demangle/ms/ms_reader.h"
 #include "demangle/ms/ms_tables.h"
+
+namespace zav::demangler {
 
 namespace {
 
@@ -15,7 +16,7 @@ constexpr unsigned kMaxModifier = 31;
 
 // m ::= "A".."`" (0 to 31) | "0".."5" (26 to 31); any other letter is invalid.
 unsigned read_modifier_letter() {
-  const auto c = static_cast<unsigned char>(ms_take());
+  const auto c = static_cast<unsigned char>(dm_state().take());
   const unsigned m = c >= 'A' ? c - 'A' : c - 22u;  // unsigned: below 22 wraps far above 31
   if (m > kMaxModifier) dm_fail(DM_ERR_INVALID);
   return m;
@@ -27,9 +28,10 @@ bool starts_function_type(char c) { return (c >= '6' && c <= '9') || c == '_'; }
 
 // indirection ::= function-type | modifier ( "X" | "Y" array | basic-type )
 DName ms_indirection(const DName& cv, const DName& declarator, bool is_pointer) {
-  ms_require_more();
+  DemangleState& state = dm_state();
+  state.require_more();
   const char symbol = is_pointer ? '*' : '&';
-  if (starts_function_type(ms_peek())) {
+  if (starts_function_type(state.current())) {
     DName inner(symbol);
     if (!cv.isEmpty() && (declarator.isEmpty() || !declarator.has_flag(DNAME_FLAG_1))) inner += cv;
     inner += declarator;
@@ -37,21 +39,21 @@ DName ms_indirection(const DName& cv, const DName& declarator, bool is_pointer) 
   }
 
   DName target = ms_modifiers(declarator, symbol, cv, false);
-  ms_require_more();
-  if (is_pointer && ms_peek() == 'X') {
-    ms_take();
+  state.require_more();
+  if (is_pointer && state.current() == 'X') {
+    state.take();
     void_prefix(target);
     return target;
   }
-  if (ms_peek() != 'Y') return ms_basic_type(target);
-  ms_take();
+  if (state.current() != 'Y') return ms_basic_type(target);
+  state.take();
   return ms_array_type(target);
 }
 
 // modifier ::= letter ( scope "@" )? based?
 DName ms_modifiers(const DName& declarator, char sym, const DName& cv, bool this_mode) {
   DemangleState& state = dm_state();
-  ms_require_more();
+  state.require_more();
   const unsigned m = read_modifier_letter();
   DName text(sym);
 
@@ -93,8 +95,9 @@ DName ms_modifiers(const DName& declarator, char sym, const DName& cv, bool this
 // based ::= "0" void | "1" self | "2" scoped-name | "5" (invalid)
 //         | "7" identifier? | any other character (nothing)
 DName ms_based() {
+  DemangleState& state = dm_state();
   DName text = convention_keyword(KW_BASED);
-  switch (ms_take()) {
+  switch (state.take()) {
     case '\0':
     case '5':
       dm_fail(DM_ERR_INVALID);
@@ -108,7 +111,7 @@ DName ms_based() {
       text += ms_scoped_name();
       break;
     case '7':
-      if (ms_peek() != '\0' && ms_peek() != '@') {
+      if (state.current() != '\0' && state.current() != '@') {
         text += "__segname(\"";
         text += read_identifier(IDENT_MS);
         text += "\")";
@@ -120,3 +123,5 @@ DName ms_based() {
   text += ") ";
   return text;
 }
+
+}  // namespace zav::demangler

@@ -1,30 +1,29 @@
 // Name fragments, scopes and scoped names.
 #include "demangle/ms/ms_decoders.h"
-#include "demangle/ms/ms_reader.h"
+
+namespace zav::demangler {
 
 namespace {
-
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 // fragment ::= digit | "?$" template "@" | identifier "@"
 // `recorded` tells whether a template name or identifier read here is also
 // entered into the name table.
 DName read_fragment(bool recorded) {
-  MsNesting nesting;
   DemangleState& state = dm_state();
-  const char c = ms_peek();
+  NestingGuard nesting(state, kMsMaxNesting);
+  const char c = state.current();
   if (is_digit(c)) {
-    ms_take();
+    state.take();
     return list_at(*state.names, static_cast<uint32_t>(c - '0'));
   }
 
   DName fragment;
   if (c == '?') {
-    if (ms_peek_second() != '$') dm_fail(DM_ERR_INVALID);
-    ms_take();
-    ms_take();
+    if (state.peek(1) != '$') dm_fail(DM_ERR_INVALID);
+    state.take();
+    state.take();
     fragment = ms_template_name();
-    ms_expect('@');
+    state.expect('@');
   } else {
     fragment = read_identifier(IDENT_MS);
   }
@@ -43,24 +42,24 @@ DName ms_name_fragment_unrecorded() { return read_fragment(false); }
 // A scope left out (numbered and function scopes under DMF_NAME_ONLY) leaves
 // no "::" behind.
 DName ms_scope(bool consume_end) {
-  MsNesting nesting;
   DemangleState& state = dm_state();
+  NestingGuard nesting(state, kMsMaxNesting);
   DName scope;
-  while (ms_peek() != '@') {
-    ms_require_more();
+  while (state.current() != '@') {
+    state.require_more();
     DName part;
-    if (ms_peek() == '?' && ms_peek_second() != '$') {
-      ms_take();
-      if (ms_peek() == '%') {
+    if (state.current() == '?' && state.peek(1) != '$') {
+      state.take();
+      if (state.current() == '%') {
         // An anonymous namespace: its own name is a compiler's choice and
         // is not shown.
-        while (ms_take() != '@') ms_require_more();
+        while (state.take() != '@') state.require_more();
         part = DName("`anonymous namespace'");
         state.result |= DMI_MARK_25;
       } else {
         DName inner;
-        if (ms_peek() == '?') {
-          ms_take();
+        if (state.current() == '?') {
+          state.take();
           inner = ms_decorated_name();  // a scope inside a function: the function
         } else {
           inner = ms_number();  // a numbered scope
@@ -72,16 +71,19 @@ DName ms_scope(bool consume_end) {
     }
     if (!part.isEmpty()) scope = scope.isEmpty() ? part : part + "::" + scope;
   }
-  if (consume_end) ms_take();
+  if (consume_end) state.take();
   return scope;
 }
 
 DName ms_scoped_name() {
+  DemangleState& state = dm_state();
   DName name = ms_name_fragment();
-  if (ms_peek() != '@') {
+  if (state.current() != '@') {
     const DName scope = ms_scope(false);
     if (!scope.isEmpty()) scope_join(name, scope);
   }
-  ms_expect('@');
+  state.expect('@');
   return name;
 }
+
+}  // namespace zav::demangler

@@ -8,8 +8,9 @@
 //                   | "_R" rtti
 //   rtti ::= "0" declared-type | "1" signed-number{3} | "2" | "3" | "4"
 #include "demangle/ms/ms_decoders.h"
-#include "demangle/ms/ms_reader.h"
 #include "demangle/ms/ms_tables.h"
+
+namespace zav::demangler {
 
 namespace {
 
@@ -29,7 +30,7 @@ DName class_name_ahead() {
 
 // "`RTTI " + the descriptor's text, after "?_R".
 DName rtti_descriptor(const char* rtti_prefix) {
-  const MsRttiCode& code = ms_rtti_code(ms_take());
+  const MsRttiCode& code = ms_rtti_code(dm_state().take());
   DName text = DName(rtti_prefix) + code.text;
   switch (code.tail) {
     case MsRttiTail::kType:
@@ -51,12 +52,12 @@ DName rtti_descriptor(const char* rtti_prefix) {
 }  // namespace
 
 DName ms_operator_name() {
-  MsNesting nesting;
   DemangleState& state = dm_state();
+  NestingGuard nesting(state, kMsMaxNesting);
   set_name_kind(DMI_KIND_OPERATOR);
 
-  const char c = ms_take();
-  const MsOperatorCode& code = c == '_' ? ms_underscore_operator_code(ms_take()) : ms_operator_code(c);
+  const char c = state.take();
+  const MsOperatorCode& code = c == '_' ? ms_underscore_operator_code(state.take()) : ms_operator_code(c);
   state.result |= code.info;
 
   switch (code.kind) {
@@ -92,3 +93,5 @@ DName ms_operator_name() {
   }
   dm_fail(DM_ERR_INVALID);
 }
+
+}  // namespace zav::demangler

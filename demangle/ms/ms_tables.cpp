@@ -2,23 +2,23 @@
 
 #include <iterator>
 
+#include "demangle/char_class.h"
+#include "demangle/code_table.h"
 #include "demangle/demangle.h"
 #include "demangle/name_text.h"
+
+namespace zav::demangler {
 
 namespace {
 
 // Rows are kept in the order of their code characters, so that a lookup is
-// an index; each row repeats its code, and a lookup whose row does not carry
-// the code it was asked for reports the code as unknown.
-template <class Row, size_t N>
-const Row* row_for(const Row (&rows)[N], char c, size_t index) {
-  return index < N && rows[index].code == c ? &rows[index] : nullptr;
-}
+// an index (code_at); each row repeats its code, and a lookup whose row does
+// not carry the code it was asked for reports the code as unknown.
 
 // Index of "0" to "9" followed by "A" to "Z"; anything else is out of range.
 size_t digit_letter_index(char c) {
-  if (c >= '0' && c <= '9') return static_cast<size_t>(c - '0');
-  if (c >= 'A' && c <= 'Z') return static_cast<size_t>(c - 'A') + 10;
+  if (is_digit(c)) return static_cast<size_t>(c - '0');
+  if (is_upper(c)) return static_cast<size_t>(c - 'A') + 10;
   return SIZE_MAX;
 }
 
@@ -131,62 +131,73 @@ struct KindRow {
   uint16_t kind;
 };
 
+constexpr uint16_t kNoKind = 0xFFFF;
+
+// A member function of `access` and `member_kind`.
+constexpr uint16_t member_function(uint16_t access, uint16_t member_kind) {
+  return MS_KIND_FUNCTION | MS_KIND_MEMBER | member_kind | access;
+}
+constexpr uint16_t far(uint16_t kind) { return kind | MS_KIND_FAR; }
+
+constexpr uint16_t kPrivate = MS_ACCESS_PRIVATE;
+constexpr uint16_t kProtected = MS_ACCESS_PROTECTED;
+constexpr uint16_t kPublic = MS_ACCESS_PUBLIC;
+
 // Letters: functions. Digits: data.
 const KindRow kKinds[] = {
-    {'0', 0x0800},  // private static data member
-    {'1', 0x1000},  // protected static data member
-    {'2', 0x0000},  // public static data member
-    {'3', 0x4000},  // global variable
-    {'4', 0x2000},  // variable, printed like a global one
-    {'5', 0x6000},  // guard variable with a number
-    {'6', 0x6800},  // virtual function table
-    {'7', 0x7000},  // virtual base table
-    {'8', 0x7800},  // descriptor known by its name only
-    {'9', 0xFFFF},  // (no kind)
-    {'A', 0x8840},  // private member function
-    {'B', 0xA840},  //   far
-    {'C', 0x8A40},  // private static member function
-    {'D', 0xAA40},  //   far
-    {'E', 0x8940},  // private virtual member function
-    {'F', 0xA940},  //   far
-    {'G', 0x8C40},  // private adjustor thunk
-    {'H', 0xAC40},  //   far
-    {'I', 0x8880},  // protected member function
-    {'J', 0xA880},  //   far
-    {'K', 0x8A80},  // protected static member function
-    {'L', 0xAA80},  //   far
-    {'M', 0x8980},  // protected virtual member function
-    {'N', 0xA980},  //   far
-    {'O', 0x8C80},  // protected adjustor thunk
-    {'P', 0xAC80},  //   far
-    {'Q', 0x8800},  // public member function
-    {'R', 0xA800},  //   far
-    {'S', 0x8A00},  // public static member function
-    {'T', 0xAA00},  //   far
-    {'U', 0x8900},  // public virtual member function
-    {'V', 0xA900},  //   far
-    {'W', 0x8C00},  // public adjustor thunk
-    {'X', 0xAC00},  //   far
-    {'Y', 0x8000},  // global function
-    {'Z', 0xA000},  //   far
+    {'0', MS_DATA_PRIVATE_STATIC},
+    {'1', MS_DATA_PROTECTED_STATIC},
+    {'2', MS_DATA_PUBLIC_STATIC},
+    {'3', MS_DATA_GLOBAL},
+    {'4', MS_DATA_LIKE_GLOBAL},
+    {'5', MS_DATA_GUARD},
+    {'6', MS_DATA_VFTABLE},
+    {'7', MS_DATA_VBTABLE},
+    {'8', MS_DATA_NAME_ONLY},
+    {'9', kNoKind},
+    {'A', member_function(kPrivate, MS_MEMBER_PLAIN)},
+    {'B', far(member_function(kPrivate, MS_MEMBER_PLAIN))},
+    {'C', member_function(kPrivate, MS_MEMBER_STATIC)},
+    {'D', far(member_function(kPrivate, MS_MEMBER_STATIC))},
+    {'E', member_function(kPrivate, MS_MEMBER_VIRTUAL)},
+    {'F', far(member_function(kPrivate, MS_MEMBER_VIRTUAL))},
+    {'G', member_function(kPrivate, MS_MEMBER_ADJUSTOR)},
+    {'H', far(member_function(kPrivate, MS_MEMBER_ADJUSTOR))},
+    {'I', member_function(kProtected, MS_MEMBER_PLAIN)},
+    {'J', far(member_function(kProtected, MS_MEMBER_PLAIN))},
+    {'K', member_function(kProtected, MS_MEMBER_STATIC)},
+    {'L', far(member_function(kProtected, MS_MEMBER_STATIC))},
+    {'M', member_function(kProtected, MS_MEMBER_VIRTUAL)},
+    {'N', far(member_function(kProtected, MS_MEMBER_VIRTUAL))},
+    {'O', member_function(kProtected, MS_MEMBER_ADJUSTOR)},
+    {'P', far(member_function(kProtected, MS_MEMBER_ADJUSTOR))},
+    {'Q', member_function(kPublic, MS_MEMBER_PLAIN)},
+    {'R', far(member_function(kPublic, MS_MEMBER_PLAIN))},
+    {'S', member_function(kPublic, MS_MEMBER_STATIC)},
+    {'T', far(member_function(kPublic, MS_MEMBER_STATIC))},
+    {'U', member_function(kPublic, MS_MEMBER_VIRTUAL)},
+    {'V', far(member_function(kPublic, MS_MEMBER_VIRTUAL))},
+    {'W', member_function(kPublic, MS_MEMBER_ADJUSTOR)},
+    {'X', far(member_function(kPublic, MS_MEMBER_ADJUSTOR))},
+    {'Y', MS_KIND_FUNCTION},  // global function
+    {'Z', far(MS_KIND_FUNCTION)},
 };
 
 // After "$": thunks with a vtordisp displacement, and support functions.
 const KindRow kDollarKinds[] = {
-    {'0', 0x8D40},  // private vtordisp thunk
-    {'1', 0xAD40},  //   far
-    {'2', 0x8D80},  // protected vtordisp thunk
-    {'3', 0xAD80},  //   far
-    {'4', 0x8D00},  // public vtordisp thunk
-    {'5', 0xAD00},  //   far
-    {'6', 0xFFFF}, {'7', 0xFFFF}, {'8', 0xFFFF}, {'9', 0xFFFF},  // (no kind)
-    {'A', 0x9000},  // local static destructor support function
-    {'B', 0x9800},  // vcall thunk
-    {'C', 0x9100},  // template static data member constructor support function
-    {'D', 0x9200},  // template static data member destructor support function
+    {'0', member_function(kPrivate, MS_MEMBER_VTORDISP)},
+    {'1', far(member_function(kPrivate, MS_MEMBER_VTORDISP))},
+    {'2', member_function(kProtected, MS_MEMBER_VTORDISP)},
+    {'3', far(member_function(kProtected, MS_MEMBER_VTORDISP))},
+    {'4', member_function(kPublic, MS_MEMBER_VTORDISP)},
+    {'5', far(member_function(kPublic, MS_MEMBER_VTORDISP))},
+    {'6', kNoKind}, {'7', kNoKind}, {'8', kNoKind}, {'9', kNoKind},
+    {'A', MS_KIND_FUNCTION | MS_SUPPORT_DESTRUCTOR_HELPER},
+    {'B', MS_KIND_FUNCTION | MS_SUPPORT_VCALL_THUNK},
+    {'C', MS_KIND_FUNCTION | MS_SUPPORT_TSDM_CONSTRUCTOR},
+    {'D', MS_KIND_FUNCTION | MS_SUPPORT_TSDM_DESTRUCTOR},
 };
 
-constexpr uint16_t kNoKind = 0xFFFF;
 
 MsKindCode kind_from(const KindRow* row) {
   if (row == nullptr || row->kind == kNoKind) return {false, 0};
@@ -194,17 +205,17 @@ MsKindCode kind_from(const KindRow* row) {
 }
 
 struct AccessRow {
-  uint16_t key;  // kind AND 0x98C0
+  uint16_t key;  // kind AND MS_ACCESS_KEY_MASK
   MsAccess access;
 };
 
 const AccessRow kAccess[] = {
-    {0x0800, {"private: ", DMI_ACCESS_PRIVATE}},
-    {0x8840, {"private: ", DMI_ACCESS_PRIVATE}},
-    {0x1000, {"protected: ", DMI_ACCESS_PROTECTED}},
-    {0x8880, {"protected: ", DMI_ACCESS_PROTECTED}},
-    {0x0000, {"public: ", DMI_ACCESS_PUBLIC}},
-    {0x8800, {"public: ", DMI_ACCESS_PUBLIC}},
+    {MS_DATA_PRIVATE_STATIC, {"private: ", DMI_ACCESS_PRIVATE}},
+    {member_function(kPrivate, 0), {"private: ", DMI_ACCESS_PRIVATE}},
+    {MS_DATA_PROTECTED_STATIC, {"protected: ", DMI_ACCESS_PROTECTED}},
+    {member_function(kProtected, 0), {"protected: ", DMI_ACCESS_PROTECTED}},
+    {MS_DATA_PUBLIC_STATIC, {"public: ", DMI_ACCESS_PUBLIC}},
+    {member_function(kPublic, 0), {"public: ", DMI_ACCESS_PUBLIC}},
 };
 
 struct ConventionRow {
@@ -295,68 +306,68 @@ const FunctionTypeRow kUnderscoreFunctionTypes[] = {{'Q', 4}, {'R', 5}, {'S', 6}
 }  // namespace
 
 const MsOperatorCode& ms_operator_code(char c) {
-  const OperatorRow* row = row_for(kOperators, c, digit_letter_index(c));
+  const OperatorRow* row = code_at(kOperators, c, digit_letter_index(c));
   return row != nullptr ? row->entry : kInvalidOperator;
 }
 
 const MsOperatorCode& ms_underscore_operator_code(char c) {
-  const OperatorRow* row = row_for(kUnderscoreOperators, c, digit_letter_index(c));
+  const OperatorRow* row = code_at(kUnderscoreOperators, c, digit_letter_index(c));
   return row != nullptr ? row->entry : kInvalidOperator;
 }
 
 const MsRttiCode& ms_rtti_code(char c) {
-  const RttiRow* row = row_for(kRtti, c, digit_letter_index(c));
+  const RttiRow* row = code_at(kRtti, c, digit_letter_index(c));
   return row != nullptr ? row->entry : kInvalidRtti;
 }
 
-MsKindCode ms_kind_code(char c) { return kind_from(row_for(kKinds, c, digit_letter_index(c))); }
+MsKindCode ms_kind_code(char c) { return kind_from(code_at(kKinds, c, digit_letter_index(c))); }
 
 MsKindCode ms_dollar_kind_code(char c) {
-  return kind_from(row_for(kDollarKinds, c, digit_letter_index(c)));
+  return kind_from(code_at(kDollarKinds, c, digit_letter_index(c)));
 }
 
 MsAccess ms_access(uint16_t kind) {
-  const uint16_t key = kind & 0x98C0;
-  for (const AccessRow& row : kAccess) {
-    if (row.key == key) return row.access;
-  }
-  return {nullptr, 0};
+  const uint16_t key = kind & MS_ACCESS_KEY_MASK;
+  const AccessRow* row = find_row(kAccess, [key](const AccessRow& r) { return r.key == key; });
+  return row != nullptr ? row->access : MsAccess{nullptr, 0};
 }
 
 const MsConvention kMsInterruptConvention = {KW_INTERRUPT, DMI_CONV_INTERRUPT, false};
 
 const MsConvention* ms_convention(char c) {
-  const ConventionRow* row = row_for(kConventions, c, letter_index(c, 'A'));
+  const ConventionRow* row = code_at(kConventions, c, letter_index(c, 'A'));
   return row != nullptr ? &row->convention : nullptr;
 }
 
 uint8_t ms_basic_type_code(char c) {
-  const TypeRow* row = row_for(kBasicTypes, c, letter_index(c, 'C'));
+  const TypeRow* row = code_at(kBasicTypes, c, letter_index(c, 'C'));
   return row != nullptr ? row->type : 0;
 }
 
 uint8_t ms_underscore_type_code(char c) {
-  const TypeRow* row = row_for(kUnderscoreTypes, c, letter_index(c, 'D'));
+  const TypeRow* row = code_at(kUnderscoreTypes, c, letter_index(c, 'D'));
   return row != nullptr ? row->type : 0;
 }
 
 int ms_enum_type_code(char c) {
-  const TypeRow* row = row_for(kEnumTypes, c, digit_letter_index(c));
+  const TypeRow* row = code_at(kEnumTypes, c, digit_letter_index(c));
   return row != nullptr ? row->type : -1;
 }
 
 const char* ms_class_keyword(char c) {
-  const KeywordRow* row = row_for(kClassKeywords, c, letter_index(c, 'T'));
+  const KeywordRow* row = code_at(kClassKeywords, c, letter_index(c, 'T'));
   return row != nullptr ? row->keyword : nullptr;
 }
 
 int ms_function_type_code(char c) {
   const size_t index = c >= '6' && c <= '9' ? static_cast<size_t>(c - '6') : SIZE_MAX;
-  const FunctionTypeRow* row = row_for(kFunctionTypes, c, index);
+  const FunctionTypeRow* row = code_at(kFunctionTypes, c, index);
   return row != nullptr ? row->value : -1;
 }
 
 int ms_underscore_function_type_code(char c) {
-  const FunctionTypeRow* row = row_for(kUnderscoreFunctionTypes, c, letter_index(c, 'Q'));
+  const FunctionTypeRow* row = code_at(kUnderscoreFunctionTypes, c, letter_index(c, 'Q'));
   return row != nullptr ? row->value : -1;
 }
+
+}  // namespace zav::demangler

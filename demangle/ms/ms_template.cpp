@@ -2,41 +2,10 @@
 #include <cstring>
 
 #include "demangle/ms/ms_decoders.h"
-#include "demangle/ms/ms_reader.h"
+
+namespace zav::demangler {
 
 namespace {
-
-// The three tables of the name being read; a template name replaces them by
-// fresh ones for its own name and arguments, and puts them back when done,
-// also when the name turns out invalid (the call ends then anyway).
-class FreshTables {
- public:
-  FreshTables()
-      : state_(dm_state()), names_(state_.names), args_(state_.args), template_args_(state_.template_args) {
-    list_init10(fresh_names_);
-    list_init10(fresh_args_);
-    list_init10(fresh_template_args_);
-    state_.names = &fresh_names_;
-    state_.args = &fresh_args_;
-    state_.template_args = &fresh_template_args_;
-  }
-  ~FreshTables() {
-    state_.names = names_;
-    state_.args = args_;
-    state_.template_args = template_args_;
-  }
-  FreshTables(const FreshTables&) = delete;
-  FreshTables& operator=(const FreshTables&) = delete;
-
- private:
-  DemangleState& state_;
-  DNameList* const names_;
-  DNameList* const args_;
-  DNameList* const template_args_;
-  DNameList10 fresh_names_;
-  DNameList10 fresh_args_;
-  DNameList10 fresh_template_args_;
-};
 
 // A floating constant: the digits of the mantissa with a "." after the first
 // digit, "e" and the exponent; mantissa 12345 and exponent 2 give "1.2345e2".
@@ -61,9 +30,18 @@ DName floating_constant() {
 
 }  // namespace
 
+// A template name and its arguments are read with fresh tables of their own;
+// the enclosing ones come back when it is done.
 DName ms_template_name() {
-  MsNesting nesting;
-  FreshTables tables;
+  DemangleState& state = dm_state();
+  NestingGuard nesting(state, kMsMaxNesting);
+  DNameList10 names;
+  DNameList10 args;
+  DNameList10 template_args;
+  list_init10(names);
+  list_init10(args);
+  list_init10(template_args);
+  ScopedNameTables tables(state, &names, &args, &template_args);
   DName name = ms_name_fragment();
   if (!name.isEmpty()) {
     name += '<';
@@ -74,28 +52,28 @@ DName ms_template_name() {
 }
 
 DName ms_template_args() {
-  MsNesting nesting;
   DemangleState& state = dm_state();
+  NestingGuard nesting(state, kMsMaxNesting);
   DName list;
   bool first = true;
-  while (!state.at_end() && ms_peek() != '@') {
+  while (!state.at_end() && state.current() != '@') {
     if (!first) list_separator(list);
     first = false;
 
-    const char c = ms_peek();
+    const char c = state.current();
     DName argument;
-    if (c >= '0' && c <= '9') {
-      ms_take();
+    if (is_digit(c)) {
+      state.take();
       list += list_at(*state.template_args, static_cast<uint32_t>(c - '0'));
       continue;
     }
     if (c == 'X') {
-      ms_take();
+      state.take();
       list += "void";
       continue;
     }
-    if (c == '$' && ms_peek_second() != '$') {
-      ms_take();
+    if (c == '$' && state.peek(1) != '$') {
+      state.take();
       argument = ms_template_constant();
     } else if (c == '?') {
       // The "?" is the sign of the number: "`template-parameter-1'".
@@ -110,12 +88,13 @@ DName ms_template_args() {
 }
 
 DName ms_template_constant() {
-  switch (ms_take()) {
+  DemangleState& state = dm_state();
+  switch (state.take()) {
     case '0':
       return ms_signed_number();
     case '1':
-      if (ms_peek() == '@') return DName("NULL");  // the "@" ends the argument list
-      ms_expect('?');
+      if (state.current() == '@') return DName("NULL");  // the "@" ends the argument list
+      state.expect('?');
       return ms_decorated_name();
     case '2':
       return floating_constant();
@@ -123,3 +102,5 @@ DName ms_template_constant() {
       dm_fail(DM_ERR_INVALID);
   }
 }
+
+}  // namespace zav::demangler

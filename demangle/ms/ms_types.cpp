@@ -1,18 +1,20 @@
 // Data types: declared types, fundamental, class, struct, union and enum
 // types, references and arrays.
 #include "demangle/ms/ms_decoders.h"
-#include "demangle/ms/ms_reader.h"
 #include "demangle/ms/ms_tables.h"
 
+namespace zav::demangler {
+
 DName ms_declared_type(DName* holder) {
+  DemangleState& state = dm_state();
   DName declarator(holder);
-  ms_require_more();
-  switch (ms_peek()) {
+  state.require_more();
+  switch (state.current()) {
     case '?':
-      ms_take();
+      state.take();
       return ms_data_type(ms_modifiers(declarator, '\0', DName(), false));
     case 'X':
-      ms_take();
+      state.take();
       void_prefix(declarator);
       return declarator;
     default:
@@ -21,27 +23,27 @@ DName ms_declared_type(DName* holder) {
 }
 
 DName ms_data_type(const DName& declarator) {
-  MsNesting nesting;
   DemangleState& state = dm_state();
-  const char c = ms_take();
+  NestingGuard nesting(state, kMsMaxNesting);
+  const char c = state.take();
   switch (c) {
     case '\0':
       dm_fail(DM_ERR_INVALID);
     case '$': {
-      ms_expect('$');
-      switch (ms_take()) {
+      state.expect('$');
+      switch (state.take()) {
         case 'A':
           return ms_function_type(declarator);
         case 'B':
-          ms_require_more();
-          if (ms_peek() == 'X') {
-            ms_take();
+          state.require_more();
+          if (state.current() == 'X') {
+            state.take();
             DName text = declarator;
             void_prefix(text);
             return text;
           }
-          if (ms_peek() == 'Y') {
-            ms_take();
+          if (state.current() == 'Y') {
+            state.take();
             return ms_array_type(declarator);
           }
           return ms_basic_type(declarator);
@@ -71,7 +73,7 @@ DName ms_data_type(const DName& declarator) {
 }
 
 DName ms_array_type(const DName& declarator) {
-  ms_require_more();
+  dm_state().require_more();
   // A count of 0 is no array; a count that is no number (-1) would fail at
   // its first dimension anyway.
   const int64_t count = ms_number_value();
@@ -88,8 +90,9 @@ DName ms_array_type(const DName& declarator) {
 }
 
 DName ms_basic_type(const DName& declarator) {
-  MsNesting nesting;
-  const char c = ms_take();
+  DemangleState& state = dm_state();
+  NestingGuard nesting(dm_state(), kMsMaxNesting);
+  const char c = state.take();
   DName type;
   if (c >= 'P' && c <= 'S') {
     // A pointer; "Q", "R" and "S" qualify the pointer itself, which shows
@@ -100,7 +103,7 @@ DName ms_basic_type(const DName& declarator) {
   if (const uint8_t code = ms_basic_type_code(c)) {
     base_type_name(type, code);
   } else if (c == '_') {
-    const uint8_t underscore_code = ms_underscore_type_code(ms_take());
+    const uint8_t underscore_code = ms_underscore_type_code(state.take());
     if (underscore_code == 0) dm_fail(DM_ERR_INVALID);
     base_type_name(type, underscore_code);
   } else {
@@ -117,7 +120,7 @@ DName ms_complex_type(char c) {
     case '\0':
       dm_fail(DM_ERR_INVALID);
     case 'W': {
-      const int underlying = ms_enum_type_code(ms_take());
+      const int underlying = ms_enum_type_code(state.take());
       if (underlying < 0) dm_fail(DM_ERR_INVALID);
       if (!state.has_flag(DMF_NO_TYPE_KEYWORDS)) {
         type = DName("enum ");
@@ -137,3 +140,5 @@ DName ms_complex_type(char c) {
   type += ms_scoped_name();
   return type;
 }
+
+}  // namespace zav::demangler

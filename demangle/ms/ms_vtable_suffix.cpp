@@ -4,23 +4,27 @@
 //   vtable-suffix ::= modifier "@"
 //                   | modifier ( scope "@" )+ "@"
 #include "demangle/ms/ms_decoders.h"
-#include "demangle/ms/ms_reader.h"
+
+namespace zav::demangler {
 
 DName ms_vtable_suffix(const DName& name) {
-  ms_require_more();
+  DemangleState& state = dm_state();
+  state.require_more();
   // Without a qualifier this leaves a single blank in front of the name.
   DName text = ms_modifiers(DName(), '\0', DName(), false) + ' ' + name;
-  if (ms_peek() != '@') {
+  if (state.current() != '@') {
     text += "{for ";
     for (;;) {
       text += '`';
       text += ms_scope(true);
       text += '\'';
-      if (ms_peek() == '@') break;
+      if (state.current() == '@') break;
       text += "s ";
     }
     text += '}';
   }
-  ms_take();
+  state.take();
   return text;
 }
+
+}  // namespace zav::demangler

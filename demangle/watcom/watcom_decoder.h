@@ -22,6 +22,8 @@
 #include "demangle/framework.h"
 #include "demangle/watcom/watcom_tables.h"
 
+namespace zav::demangler {
+
 // Per-call items of the scheme. One lives in watcom_name's frame for the
 // whole decoding; every decoder below receives it.
 struct WatcomContext {
@@ -31,28 +33,13 @@ struct WatcomContext {
   // Nesting depth of types: -1 before the symbol, so that the symbol's own
   // type is decoded at depth 0 and its parameters at depth 1 (watcom_type).
   int32_t depth;
-  // Levels of watcom_type and watcom_symbol currently open; bounds the
-  // recursion (see WatcomLevel).
-  uint32_t levels;
 };
 
-// Deepest nesting of types and nested symbols that is decoded: far beyond any
-// name a compiler writes, and little enough stack on every platform. A name
-// nested deeper is invalid.
+// Deepest nesting of types and nested symbols that is decoded (watcom_type
+// and watcom_symbol each hold a NestingGuard): far beyond any name a compiler
+// writes, and little enough stack on every platform. A name nested deeper is
+// invalid.
 constexpr uint32_t kWatcomMaxNesting = 256;
-
-// Opens one level of watcom_type or watcom_symbol for as long as it lives;
-// past kWatcomMaxNesting levels the name is invalid.
-class WatcomLevel {
- public:
-  explicit WatcomLevel(WatcomContext& ctx);
-  ~WatcomLevel();
-  WatcomLevel(const WatcomLevel&) = delete;
-  WatcomLevel& operator=(const WatcomLevel&) = delete;
-
- private:
-  WatcomContext& ctx_;
-};
 
 // Moves the type depth two levels further in while a name (a symbol's name and
 // scopes, a class name) is read. Types inside names (template arguments,
@@ -68,13 +55,6 @@ class WatcomInsideName {
  private:
   WatcomContext& ctx_;
 };
-
-// Reading helpers over the state's cursor. The cursor never moves past the
-// terminator: at the end of the input current() is '\0' and advance() stays.
-char current(const WatcomContext& ctx);
-void advance(WatcomContext& ctx);
-// Consumes the next character when it is `c`; tells whether it did.
-bool accept(WatcomContext& ctx, char c);
 
 // --- names (watcom_name.cpp) ---
 
@@ -158,3 +138,5 @@ DName watcom_declarator_op(WatcomContext& ctx);
 
 // A fundamental type letter, unsigned when `unsigned_mark`.
 DName watcom_base_type(WatcomContext& ctx, bool unsigned_mark);
+
+}  // namespace zav::demangler

@@ -2,6 +2,8 @@
 // "unsigned" and "__based" parts.
 #include "demangle/watcom/watcom_decoder.h"
 
+namespace zav::demangler {
+
 namespace {
 
 // based := "J" ( ("A" | "F") "$" class-name     based on a class: its name
@@ -10,22 +12,22 @@ namespace {
 // The part is read in any case and written unless the flags leave out
 // "__based" parts.
 void based_part(WatcomContext& ctx, DName& modifiers) {
-  const WatcomBased* kind = find_watcom_based(current(ctx));
+  const WatcomBased* kind = find_watcom_based(ctx.state.current());
   if (kind == nullptr) dm_fail(DM_ERR_INVALID);
-  advance(ctx);
+  ctx.state.take();
   DName base;
   switch (kind->kind) {
-    case WatcomBasedKind::CLASS:
-      if (current(ctx) != '$') dm_fail(DM_ERR_INVALID);
+    case WatcomBasedKind::kClass:
+      if (ctx.state.current() != '$') dm_fail(DM_ERR_INVALID);
       base = watcom_class_name(ctx, /*closing=*/false);
       break;
-    case WatcomBasedKind::LENGTH:
+    case WatcomBasedKind::kLength:
       base = DName('"');
       // A length of 0 or beyond the input is invalid.
       take_chars(base, watcom_number36(ctx, /*held=*/false));
       base += '"';
       break;
-    case WatcomBasedKind::FIXED:
+    case WatcomBasedKind::kFixed:
       base = DName(kind->text);
       break;
   }
@@ -42,24 +44,26 @@ void based_part(WatcomContext& ctx, DName& modifiers) {
 // modifiers := {"N" | "F" | "G" | "H" | "X" | "Y" | "U" | "J" based}   (either case)
 DName watcom_modifiers(WatcomContext& ctx, int member, bool* unsigned_mark) {
   DName text;
-  while (const WatcomModifier* modifier = find_watcom_modifier(current(ctx))) {
-    advance(ctx);
+  while (const WatcomModifier* modifier = find_watcom_modifier(ctx.state.current())) {
+    ctx.state.take();
     switch (modifier->kind) {
-      case WatcomModifierKind::MODEL:
+      case WatcomModifierKind::kModel:
         model_keyword(text, modifier->value);
         break;
-      case WatcomModifierKind::CV:
+      case WatcomModifierKind::kCv:
         cv_qualify(text, modifier->value);
         break;
-      case WatcomModifierKind::UNSIGNED:
+      case WatcomModifierKind::kUnsigned:
         // The object of a member function is never unsigned, and one "U" is enough.
         if (member == 1 || *unsigned_mark) dm_fail(DM_ERR_INVALID);
         *unsigned_mark = true;
         break;
-      case WatcomModifierKind::BASED:
+      case WatcomModifierKind::kBased:
         based_part(ctx, text);
         break;
     }
   }
   return text;
 }
+
+}  // namespace zav::demangler

@@ -2,6 +2,8 @@
 #include "demangle/schemes.h"
 #include "demangle/watcom/watcom_decoder.h"
 
+namespace zav::demangler {
+
 namespace {
 
 // `name` qualified by `scope`, the next scope outwards: "scope::name". An
@@ -25,7 +27,7 @@ DName watcom_name() {
   DNameList10* names = arena_new<DNameList10>();
   list_init10(*names);
   state.names = names;
-  WatcomContext ctx{state, names, -1, 0};
+  WatcomContext ctx{state, names, -1};
 
   DName text;
   // demangle leaves the cursor behind "T?" or "W?".
@@ -45,14 +47,14 @@ DName watcom_name() {
 
 // symbol := ("$" operator | identifier) {":" scope-item} [type]
 DName watcom_symbol(WatcomContext& ctx, bool nested) {
-  WatcomLevel level(ctx);
+  NestingGuard nesting(ctx.state, kWatcomMaxNesting);
   DName name;
   bool conversion = false;
   {
     WatcomInsideName inside(ctx);
-    name = accept(ctx, '$') ? watcom_operator(ctx) : watcom_identifier(ctx);
+    name = ctx.state.accept('$') ? watcom_operator(ctx) : watcom_identifier(ctx);
     conversion = name.has_flag(DNAME_FLAG_2);
-    if (current(ctx) == ':') {
+    if (ctx.state.current() == ':') {
       if (watcom_scopes(ctx, name)) ctx.state.result |= DMI_ACCESS_MEMBER << DMI_ACCESS_SHIFT;
       if (conversion) name.set_flag(DNAME_FLAG_2);
     }
@@ -67,9 +69,9 @@ DName watcom_symbol(WatcomContext& ctx, bool nested) {
 
 // identifier := digit | {letter | digit | "_" | "."} "$"
 DName watcom_identifier(WatcomContext& ctx) {
-  char c = current(ctx);
-  if (c >= '0' && c <= '9') {
-    advance(ctx);
+  char c = ctx.state.current();
+  if (is_digit(c)) {
+    ctx.state.take();
     return list_at(*ctx.names, static_cast<uint32_t>(c - '0'));
   }
   DName identifier = read_identifier(IDENT_WATCOM);
@@ -91,12 +93,12 @@ bool watcom_scopes(WatcomContext& ctx, DName& name) {
   bool first = true;
   DName closed;
   DName open = name;
-  while (accept(ctx, ':')) {
+  while (ctx.state.accept(':')) {
     DName next;
-    if (accept(ctx, ':')) {
+    if (ctx.state.accept(':')) {
       open += watcom_template_args(ctx);
     } else {
-      next = accept(ctx, '?') ? watcom_symbol(ctx, true) : watcom_identifier(ctx);
+      next = ctx.state.accept('?') ? watcom_symbol(ctx, true) : watcom_identifier(ctx);
       if (open.has_flag(DNAME_FLAG_4)) open += next;
       first_is_scope = first_is_scope || first;
     }
@@ -112,9 +114,11 @@ bool watcom_scopes(WatcomContext& ctx, DName& name) {
 // class-name := ("$" | ":") identifier {":" scope-item} ["$"]
 DName watcom_class_name(WatcomContext& ctx, bool closing) {
   WatcomInsideName inside(ctx);
-  advance(ctx);
+  ctx.state.take();
   DName name = watcom_identifier(ctx);
-  if (current(ctx) == ':') watcom_scopes(ctx, name);
-  if (closing && !accept(ctx, '$')) dm_fail(DM_ERR_INVALID);
+  if (ctx.state.current() == ':') watcom_scopes(ctx, name);
+  if (closing && !ctx.state.accept('$')) dm_fail(DM_ERR_INVALID);
   return name;
 }
+
+}  // namespace zav::demangler

@@ -1,12 +1,14 @@
 // Operator, constructor, destructor and special names of the Watcom scheme.
 #include "demangle/watcom/watcom_decoder.h"
 
+namespace zav::demangler {
+
 namespace {
 
 // A special-name payload that names the class of the table it describes:
 // "O2:" or "O4:", at least one more character, and "$" as its last one.
 bool payload_names_class(const char* payload, uint32_t length) {
-  return length >= 4 && lower_ascii(payload[0]) == 'o' && (payload[1] == '2' || payload[1] == '4') &&
+  return length >= 4 && to_lower_ascii(payload[0]) == 'o' && (payload[1] == '2' || payload[1] == '4') &&
          payload[2] == ':' && payload[length - 1] == '$';
 }
 
@@ -14,17 +16,17 @@ bool payload_names_class(const char* payload, uint32_t length) {
 
 // operator := "w" special | code2 | "te$"      (code2 in kOperators, either case)
 DName watcom_operator(WatcomContext& ctx) {
-  char first = current(ctx);
-  if (lower_ascii(first) == 'w') {
-    advance(ctx);
+  char first = ctx.state.current();
+  if (to_lower_ascii(first) == 'w') {
+    ctx.state.take();
     return watcom_special(ctx);
   }
   if (first == '\0') dm_fail(DM_ERR_INVALID);
-  advance(ctx);
-  const WatcomOperator* op = find_watcom_operator(first, current(ctx));
+  ctx.state.take();
+  const WatcomOperator* op = find_watcom_operator(first, ctx.state.current());
   if (op == nullptr) dm_fail(DM_ERR_INVALID);
-  advance(ctx);
-  if (op->closed_by_dollar && !accept(ctx, '$')) dm_fail(DM_ERR_INVALID);
+  ctx.state.take();
+  if (op->closed_by_dollar && !ctx.state.accept('$')) dm_fail(DM_ERR_INVALID);
 
   DName name;
   if (op->text != nullptr) name = DName(op->text);
@@ -38,10 +40,8 @@ DName watcom_operator(WatcomContext& ctx) {
 // payload := ("O" | "o") ("2" | "4") class-name     (when it ends in "$")
 //          | any characters
 DName watcom_special(WatcomContext& ctx) {
-  char first = current(ctx);
-  advance(ctx);
-  char second = current(ctx);
-  advance(ctx);
+  char first = ctx.state.take();
+  char second = ctx.state.take();
   if (first == '\0' || second == '\0') dm_fail(DM_ERR_INVALID);
   const WatcomSpecial& special = find_watcom_special(first, second);
   DName text(special.text);
@@ -67,3 +67,5 @@ DName watcom_special(WatcomContext& ctx) {
   ctx.state.result |= DMI_SPECIAL | special.result_bits;
   return text;
 }
+
+}  // namespace zav::demangler

@@ -3,8 +3,12 @@
 #include <cstddef>
 
 #include "demangle/demangle.h"
+#include "demangle/char_class.h"
+#include "demangle/code_table.h"
 #include "demangle/dname.h"
 #include "demangle/name_text.h"
+
+namespace zav::demangler {
 
 namespace {
 
@@ -85,22 +89,22 @@ constexpr WatcomSpecial kSpecials[] = {
 constexpr WatcomSpecial kInternalSpecial = {{'?', '?'}, "`__internal'", 0};
 
 constexpr WatcomModifier kModifiers[] = {
-    {'n', WatcomModifierKind::MODEL, MODEL_NEAR},
-    {'f', WatcomModifierKind::MODEL, MODEL_FAR},
-    {'g', WatcomModifierKind::MODEL, MODEL_FAR16},
-    {'h', WatcomModifierKind::MODEL, MODEL_HUGE},
-    {'x', WatcomModifierKind::CV, CV_CONST | CV_BLANK_BEFORE},
-    {'y', WatcomModifierKind::CV, CV_VOLATILE | CV_BLANK_BEFORE},
-    {'u', WatcomModifierKind::UNSIGNED, 0},
-    {'j', WatcomModifierKind::BASED, 0},
+    {'n', WatcomModifierKind::kModel, MODEL_NEAR},
+    {'f', WatcomModifierKind::kModel, MODEL_FAR},
+    {'g', WatcomModifierKind::kModel, MODEL_FAR16},
+    {'h', WatcomModifierKind::kModel, MODEL_HUGE},
+    {'x', WatcomModifierKind::kCv, CV_CONST | CV_BLANK_BEFORE},
+    {'y', WatcomModifierKind::kCv, CV_VOLATILE | CV_BLANK_BEFORE},
+    {'u', WatcomModifierKind::kUnsigned, 0},
+    {'j', WatcomModifierKind::kBased, 0},
 };
 
 constexpr WatcomBased kBasedKinds[] = {
-    {'a', WatcomBasedKind::CLASS, nullptr},
-    {'f', WatcomBasedKind::CLASS, nullptr},
-    {'l', WatcomBasedKind::LENGTH, nullptr},
-    {'s', WatcomBasedKind::FIXED, "__self"},
-    {'v', WatcomBasedKind::FIXED, "void"},
+    {'a', WatcomBasedKind::kClass, nullptr},
+    {'f', WatcomBasedKind::kClass, nullptr},
+    {'l', WatcomBasedKind::kLength, nullptr},
+    {'s', WatcomBasedKind::kFixed, "__self"},
+    {'v', WatcomBasedKind::kFixed, "void"},
 };
 
 constexpr WatcomBaseType kBaseTypes[] = {
@@ -127,39 +131,32 @@ constexpr WatcomDeclaratorOp kDeclaratorOps[] = {
     {'m', "::*", true},
 };
 
-bool same_code(const char (&code)[2], char first, char second) {
-  return code[0] == lower_ascii(first) && code[1] == lower_ascii(second);
-}
-
-// The entry of `table` whose `letter` is `c` in either case, or null.
-template <class Entry, std::size_t N>
-const Entry* find_letter(const Entry (&table)[N], char c) {
-  for (const Entry& entry : table) {
-    if (entry.letter == lower_ascii(c)) return &entry;
-  }
-  return nullptr;
+// The row of `rows` whose two-character code is `first` `second` in either
+// case, or null.
+template <class Row, std::size_t N>
+const Row* find_pair(const Row (&rows)[N], char first, char second) {
+  const char lower_first = to_lower_ascii(first);
+  const char lower_second = to_lower_ascii(second);
+  return find_row(rows, [&](const Row& row) { return row.code[0] == lower_first && row.code[1] == lower_second; });
 }
 
 }  // namespace
 
-const WatcomOperator* find_watcom_operator(char first, char second) {
-  for (const WatcomOperator& op : kOperators) {
-    if (same_code(op.code, first, second)) return &op;
-  }
-  return nullptr;
-}
+const WatcomOperator* find_watcom_operator(char first, char second) { return find_pair(kOperators, first, second); }
 
 const WatcomSpecial& find_watcom_special(char first, char second) {
-  for (const WatcomSpecial& special : kSpecials) {
-    if (same_code(special.code, first, second)) return special;
-  }
-  return kInternalSpecial;
+  const WatcomSpecial* special = find_pair(kSpecials, first, second);
+  return special != nullptr ? *special : kInternalSpecial;
 }
 
-const WatcomModifier* find_watcom_modifier(char letter) { return find_letter(kModifiers, letter); }
+const WatcomModifier* find_watcom_modifier(char letter) { return find_code(kModifiers, to_lower_ascii(letter)); }
 
-const WatcomBased* find_watcom_based(char letter) { return find_letter(kBasedKinds, letter); }
+const WatcomBased* find_watcom_based(char letter) { return find_code(kBasedKinds, to_lower_ascii(letter)); }
 
-const WatcomBaseType* find_watcom_base_type(char letter) { return find_letter(kBaseTypes, letter); }
+const WatcomBaseType* find_watcom_base_type(char letter) { return find_code(kBaseTypes, to_lower_ascii(letter)); }
 
-const WatcomDeclaratorOp* find_watcom_declarator_op(char letter) { return find_letter(kDeclaratorOps, letter); }
+const WatcomDeclaratorOp* find_watcom_declarator_op(char letter) {
+  return find_code(kDeclaratorOps, to_lower_ascii(letter));
+}
+
+}  // namespace zav::demangler

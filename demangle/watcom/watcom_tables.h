@@ -4,8 +4,7 @@
 
 #include <cstdint>
 
-// The ASCII letter c in lower case; every other byte unchanged.
-constexpr char lower_ascii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+namespace zav::demangler {
 
 // A name code after "$" (two letters; the special names after "$w" are apart).
 struct WatcomOperator {
@@ -39,14 +38,14 @@ const WatcomSpecial& find_watcom_special(char first, char second);
 
 // What a modifier letter does to the modifier text.
 enum class WatcomModifierKind : uint8_t {
-  MODEL,     // model_keyword(value)
-  CV,        // cv_qualify(value)
-  UNSIGNED,  // the unsigned mark for the next fundamental type
-  BASED,     // a "__based" part follows
+  kModel,     // model_keyword(value)
+  kCv,        // cv_qualify(value)
+  kUnsigned,  // the unsigned mark for the next fundamental type
+  kBased,     // a "__based" part follows
 };
 
 struct WatcomModifier {
-  char letter;
+  char code;  // lower case
   WatcomModifierKind kind;
   uint8_t value;
 };
@@ -56,13 +55,13 @@ const WatcomModifier* find_watcom_modifier(char letter);
 
 // What follows the kind letter of a "__based" part.
 enum class WatcomBasedKind : uint8_t {
-  CLASS,   // "$" and a class name: its name
-  LENGTH,  // a base-36 length and that many characters: them in double quotes
-  FIXED,   // nothing: the entry's text
+  kClass,   // "$" and a class name: its name
+  kLength,  // a base-36 length and that many characters: them in double quotes
+  kFixed,   // nothing: the entry's text
 };
 
 struct WatcomBased {
-  char letter;
+  char code;  // lower case
   WatcomBasedKind kind;
   const char* text;  // FIXED only
 };
@@ -72,9 +71,9 @@ const WatcomBased* find_watcom_based(char letter);
 
 // A fundamental type letter: its BaseTypeCode without and after "U".
 struct WatcomBaseType {
-  char letter;
-  uint8_t code;
-  uint8_t unsigned_code;  // kNoUnsignedForm when "U" may not precede it
+  char code;  // lower case
+  uint8_t type;
+  uint8_t unsigned_type;  // kNoUnsignedForm when "U" may not precede it
 };
 constexpr uint8_t kNoUnsignedForm = 0xFF;
 
@@ -83,10 +82,12 @@ const WatcomBaseType* find_watcom_base_type(char letter);
 
 // A declarator operator letter: pointer, reference, member pointer.
 struct WatcomDeclaratorOp {
-  char letter;
+  char code;  // lower case
   const char* text;
   bool class_name;  // a "$"-introduced class name may stand in front of the text
 };
 
 // The entry for a declarator letter, or null when `letter` is none.
 const WatcomDeclaratorOp* find_watcom_declarator_op(char letter);
+
+}  // namespace zav::demangler

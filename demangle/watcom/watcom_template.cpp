@@ -1,6 +1,8 @@
 // Template argument lists and the digit readers of the Watcom scheme.
 #include "demangle/watcom/watcom_decoder.h"
 
+namespace zav::demangler {
+
 namespace {
 
 // Digit values of the characters that end a template number.
@@ -26,15 +28,6 @@ DName template_number(WatcomContext& ctx) {
   return prefix_text("-", decimal_name(magnitude));
 }
 
-// True when the `n` characters after the cursor are all there.
-bool input_holds(const WatcomContext& ctx, uint32_t n) {
-  const char* p = ctx.state.cursor;
-  for (uint32_t i = 0; i < n; ++i) {
-    if (p[i] == '\0') return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 // template-args := {"0" number | "1" type | "?" symbol}
@@ -43,11 +36,11 @@ DName watcom_template_args(WatcomContext& ctx) {
   bool first = true;
   for (;;) {
     DName item;
-    if (accept(ctx, '0')) {
+    if (ctx.state.accept('0')) {
       item = template_number(ctx);
-    } else if (accept(ctx, '1')) {
+    } else if (ctx.state.accept('1')) {
       item = watcom_type(ctx, DName(), 0);
-    } else if (accept(ctx, '?')) {
+    } else if (ctx.state.accept('?')) {
       item = watcom_symbol(ctx, /*nested=*/true);
     } else {
       break;
@@ -66,14 +59,15 @@ uint32_t watcom_number36(WatcomContext& ctx, bool held) {
   uint32_t low = watcom_digit(ctx);
   if (high >= 36 || low >= 36) dm_fail(DM_ERR_INVALID);
   uint32_t value = high * 36 + low;
-  if (held && !input_holds(ctx, value)) dm_fail(DM_ERR_INVALID);
+  if (held && ctx.state.left(value) < value) dm_fail(DM_ERR_INVALID);
   return value;
 }
 
 uint32_t watcom_digit(WatcomContext& ctx) {
-  char c = current(ctx);
-  advance(ctx);
-  if (c >= '0' && c <= '9') return static_cast<uint32_t>(c - '0');
-  char upper = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+  char c = ctx.state.take();
+  if (is_digit(c)) return static_cast<uint32_t>(c - '0');
+  char upper = to_upper_ascii(c);
   return static_cast<uint32_t>(static_cast<unsigned char>(upper)) - 55u;
 }
+
+}  // namespace zav::demangler

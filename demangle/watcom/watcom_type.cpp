@@ -18,6 +18,8 @@
 
 #include <cstdint>
 
+namespace zav::demangler {
+
 namespace {
 
 // "(" + d + ")": a pointer operator in front of the declarator binds more
@@ -27,7 +29,7 @@ DName parenthesized(const DName& d) { return '(' + d + ')'; }
 }  // namespace
 
 DName watcom_type(WatcomContext& ctx, DName declarator, int member) {
-  WatcomLevel level(ctx);
+  NestingGuard nesting(ctx.state, kWatcomMaxNesting);
   DemangleState& state = ctx.state;
   ++ctx.depth;
 
@@ -42,7 +44,7 @@ DName watcom_type(WatcomContext& ctx, DName declarator, int member) {
 
   DName type;
   bool join = false;  // the result is type + " " + declarator
-  switch (current(ctx)) {
+  switch (ctx.state.current()) {
     case '\0':
       dm_fail(DM_ERR_INVALID);
     case '$':
@@ -50,7 +52,7 @@ DName watcom_type(WatcomContext& ctx, DName declarator, int member) {
       join = true;
       break;
     case '(': {
-      advance(ctx);
+      ctx.state.take();
       DName arguments = watcom_arguments(ctx);
       if (declarator.has_flag(DNAME_FLAG_1)) {
         declarator = parenthesized(declarator);
@@ -78,14 +80,14 @@ DName watcom_type(WatcomContext& ctx, DName declarator, int member) {
       break;
     }
     case '.':
-      advance(ctx);
+      ctx.state.take();
       // The member function's own type is decoded at the depth of the ".".
       --ctx.depth;
       type = watcom_type(ctx, declarator, 1);
       ++ctx.depth;
       break;
     case '[':
-      advance(ctx);
+      ctx.state.take();
       if (declarator.has_flag(DNAME_FLAG_1)) declarator = parenthesized(declarator);
       declarator += watcom_array(ctx);
       type = watcom_type(ctx, declarator, 0);
@@ -121,7 +123,7 @@ DName watcom_arguments(WatcomContext& ctx) {
   DemangleState& state = ctx.state;
   DName list('(');
   uint32_t count = 0;
-  while (!accept(ctx, ')')) {
+  while (!ctx.state.accept(')')) {
     if (state.at_end()) dm_fail(DM_ERR_INVALID);
     if (count > 0) list_separator(list);
     list += watcom_type(ctx, DName(), 0);
@@ -144,10 +146,10 @@ DName watcom_array(WatcomContext& ctx) {
   DName bounds;
   do {
     bounds += '[';
-    if (!accept(ctx, ']')) {
+    if (!ctx.state.accept(']')) {
       uint64_t value = 0;
       for (;;) {
-        char c = current(ctx);
+        char c = ctx.state.current();
         uint32_t digit = watcom_digit(ctx);
         if (digit >= 10) {
           if (c != ']') dm_fail(DM_ERR_INVALID);
@@ -159,31 +161,33 @@ DName watcom_array(WatcomContext& ctx) {
       bounds += decimal_name(static_cast<uint32_t>(value));
     }
     bounds += ']';
-  } while (accept(ctx, '['));
+  } while (ctx.state.accept('['));
   return bounds;
 }
 
 // op := "P" | "R" | "M" ["$" class-name "$"]
 DName watcom_declarator_op(WatcomContext& ctx) {
-  const WatcomDeclaratorOp* op = find_watcom_declarator_op(current(ctx));
+  const WatcomDeclaratorOp* op = find_watcom_declarator_op(ctx.state.current());
   if (op == nullptr) return DName();
-  advance(ctx);
+  ctx.state.take();
   DName text;
-  if (op->class_name && current(ctx) == '$') text = watcom_class_name(ctx, /*closing=*/true);
+  if (op->class_name && ctx.state.current() == '$') text = watcom_class_name(ctx, /*closing=*/true);
   text += op->text;
   return text;
 }
 
 // base-letter := one letter of kBaseTypes, either case
 DName watcom_base_type(WatcomContext& ctx, bool unsigned_mark) {
-  const WatcomBaseType* entry = find_watcom_base_type(current(ctx));
+  const WatcomBaseType* entry = find_watcom_base_type(ctx.state.current());
   if (entry == nullptr) dm_fail(DM_ERR_INVALID);
-  uint8_t code = unsigned_mark ? entry->unsigned_code : entry->code;
+  uint8_t code = unsigned_mark ? entry->unsigned_type : entry->type;
   if (code == kNoUnsignedForm) dm_fail(DM_ERR_INVALID);
-  advance(ctx);
+  ctx.state.take();
   // A parameter of the symbol's own function.
   if ((code & BT_TYPE_MASK) == BT_ELLIPSIS && ctx.depth == 1) ctx.state.result |= DMI_VARARGS;
   DName text;
   base_type_name(text, code);
   return text;
 }
+
+}  // namespace zav::demangler

@@ -7,6 +7,8 @@
 
 #include "demangle/framework.h"
 
+using namespace zav::demangler;
+
 namespace zav::test {
 
 struct CallOutcome {

@@ -3,6 +3,8 @@
 #include "demangle/framework.h"
 #include "demangle/schemes.h"
 
+using namespace zav::demangler;
+
 namespace zav::test {
 
 FakeDecoders& fake_decoders() {
@@ -29,7 +31,11 @@ DName fake_decoder(const char* scheme) {
 
 }  // namespace
 
+namespace zav::demangler {
+
 DName ms_demangle() { return fake_decoder("ms"); }
 DName borland_name() { return fake_decoder("borland"); }
 DName gnu_name() { return fake_decoder("gnu"); }
 DName watcom_name() { return fake_decoder("watcom"); }
+
+}  // namespace zav::demangler

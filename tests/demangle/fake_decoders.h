@@ -9,6 +9,8 @@
 
 #include "demangle/dname.h"
 
+using namespace zav::demangler;
+
 namespace zav::test {
 
 struct FakeDecoders {

@@ -7,6 +7,8 @@
 
 #include "demangle_call.h"
 
+using namespace zav::demangler;
+
 namespace {
 
 using zav::test::CallOutcome;

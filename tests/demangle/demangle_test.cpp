@@ -11,6 +11,8 @@
 #include "demangle/framework.h"
 #include "fake_decoders.h"
 
+using namespace zav::demangler;
+
 namespace {
 
 using zav::test::fake_decoders;

@@ -8,6 +8,8 @@
 #include "demangle/borland/borland_decoders.h"
 #include "tests/demangle/borland/borland_cases.h"
 
+using namespace zav::demangler;
+
 namespace zav::test {
 namespace {
 
@@ -156,7 +158,10 @@ const std::vector<NameCase> kArgumentLists = {
     {"@f$qie$pqii$v", 0, "void (*)(int,int) f(int,...)", B | DMI_VARARGS | conv(1) | args(2)},
     // A function type (not as the first argument, whose "q" opens the codes).
     {"@f$qiqi$v", 0, "f(int,void (*)(int))", B | conv(1) | args(2)},
-    {"@f$qiqqrii", 0, "f(int,__fastcall (*)(int,int))", B | conv(1) | args(2)},
+    // Without a return type a blank stands in its place, after any cv words.
+    {"@f$qiqi", 0, "f(int, (*)(int))", B | conv(1) | args(2)},
+    {"@f$qiqqrii", 0, "f(int, __fastcall (*)(int,int))", B | conv(1) | args(2)},
+    {"@f$qv$xqi", 0, "const  (*)(int) f(void)", B | conv(1)},
     // Cut short: the list keeps what it read.
     {"@f$qit!", 0, "f(int,`...'", B | conv(1) | args(1) | DMI_INCOMPLETE},
     {"@f$q0i", 0, "f(`...'", B | conv(1) | DMI_INCOMPLETE},
@@ -166,7 +171,10 @@ const std::vector<NameCase> kArgumentLists = {
     {"@f$quuc", 0, "f(`...'", B | conv(1) | DMI_INCOMPLETE},
     {"@f$qynpi", 0, "f(`...'", B | conv(1) | DMI_INCOMPLETE},
     {"@f$qa3i", 0, "f([3i`...'", B | conv(1) | DMI_INCOMPLETE},
-    {"@f$qpqh", 0, "f((*)(`...'", B | conv(1) | DMI_INCOMPLETE},
+    {"@f$qpqh", 0, "f( (*)(`...'", B | conv(1) | DMI_INCOMPLETE},
+    {"@f$qpq9Foo", 0, "f( (*)(Foo`...'", B | conv(1) | DMI_INCOMPLETE},
+    {"@f$qiq9Foo", 0, "f(int, (*)(Foo`...'", B | conv(1) | args(1) | DMI_INCOMPLETE},
+    {"@f$qv$xpqh", 0, "const  (*)(`...' f(void)", B | conv(1) | DMI_INCOMPLETE},
 };
 INSTANTIATE_TEST_SUITE_P(ArgumentLists, BorlandDecodes, ::testing::ValuesIn(kArgumentLists));
 
@@ -218,7 +226,7 @@ const std::vector<RejectedName> kRejectedTypes = {
     {"@f$qpqi", 0, DM_ERR_INTERNAL, "a pointer to function without return type"},
     {"@f$qiei", 0, DM_ERR_TRAILING, "nothing follows ..."},
     {"@f$q" + sized("%Foo$mi$%Bar$i%$x%"), 0, DM_ERR_INVALID, "a template inside a template-argument name"},
-    {pointers(NestingGuard::kMaxNesting), 0, DM_ERR_INVALID, "types nested one too deep"},
+    {pointers(kBorlandMaxNesting), 0, DM_ERR_INVALID, "types nested one too deep"},
     {pointers(100000), 0, DM_ERR_INVALID, "types nested far too deep"},
     {nested_templates(1000), 0, DM_ERR_INVALID, "templates nested far too deep"},
     {reread_templates(40), 0, DM_ERR_INVALID, "work doubling with every level"},
@@ -231,8 +239,8 @@ TEST(BorlandNesting, TemplatesReadAgainInTheirOtherForm) {
 }
 
 TEST(BorlandNesting, UpToTheBound) {
-  Demangled decoded = decode(pointers(NestingGuard::kMaxNesting - 1));
-  EXPECT_EQ(decoded.text, "f(char" + repeated(" *", static_cast<int>(NestingGuard::kMaxNesting - 1)) + ")");
+  Demangled decoded = decode(pointers(kBorlandMaxNesting - 1));
+  EXPECT_EQ(decoded.text, "f(char" + repeated(" *", static_cast<int>(kBorlandMaxNesting - 1)) + ")");
 }
 
 }  // namespace
