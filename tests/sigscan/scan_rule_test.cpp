@@ -46,7 +46,8 @@ std::string Crc(size_t offset, size_t length) {
 class ScanRule : public testing::Test {
  protected:
   ScanResult Scan(const std::vector<std::string>& trees, MatchMode mode,
-                  const std::vector<uint32_t>& starts = {0x1000, 0x1020, 0x1040, 0x1060, 0x107C}) {
+                  const std::vector<uint32_t>& starts = {0x1000, 0x1020, 0x1040, 0x1060, 0x107C},
+                  const std::vector<scan::StartSeeds::Extent>& extents = {}) {
     PeLayout layout;
     layout.entry = kText;
     layout.sections = {{".text", kText, Code()}};
@@ -63,7 +64,7 @@ class ScanRule : public testing::Test {
       signatures_.push_back(std::move(loaded));
     }
     ScanResult result;
-    scan::Scan(*image_, signatures_, starts, mode, nullptr, &result);
+    scan::Scan(*image_, signatures_, starts, mode, nullptr, &result, extents);
     return result;
   }
 
@@ -120,6 +121,23 @@ TEST_F(ScanRule, ModulesThatStillFitTogetherLeaveTheStartAmbiguous) {
   // The plug-in tests only the second, whose CRC over no bytes is 0, as its
   // value says.
   EXPECT_EQ(Named(Scan({tree}, MatchMode::kPlugin, {0x1000})), Names{"401000 0 _f2"});
+}
+
+TEST_F(ScanRule, TheFunctionsExtentTellsLookAlikesOfDifferentLengthsApart) {
+  const std::string tree = "5589E583EC08:\n  0. 00 0000 000A 0000:_short\n  1. 00 0000 0020 0000:_long\n";
+  struct Case {
+    std::vector<scan::StartSeeds::Extent> extents;
+    Names named;
+  };
+  const Case cases[] = {
+      {{}, {}},                                          // no extent: both fit
+      {{{0x1000, 0x100A}}, {"401000 0 _short"}},         // exactly the short one
+      {{{0x1000, 0x1012}}, {"401000 0 _long"}},          // the long one, with its padding
+      {{{0x0FF0, 0x1010}, {0x1010, 0x1020}}, {}},       // none begins at the start
+      {{{0x1000, 0x1040}}, {}},                          // longer than both
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(Named(Scan({tree}, MatchMode::kStrict, {0x1000}, c.extents)), c.named) << c.extents.size();
 }
 
 TEST_F(ScanRule, AModuleOfAnUnresolvedCollisionNamesNothing) {
