@@ -60,18 +60,28 @@ class Round {
       while (end < start.candidates.size() && start.candidates[end].signature == start.candidates[first].signature)
         ++end;
       live_.clear();
-      flagged_.clear();
+      undecided_.clear();
+      fitting_.clear();
       for (size_t k = first; k < end; ++k) {
         const Candidate& candidate = start.candidates[k];
         if (Unresolved(*candidate.module)) {
-          flagged_.push_back(&candidate);
-        } else if (ReferenceHolds(candidate)) {
-          live_.push_back(&candidate);
+          undecided_.push_back(&candidate);
+          fitting_.push_back(&candidate);
+          continue;
         }
+        const Check check = Reference(candidate);
+        if (check == Check::kFails) continue;
+        (check == Check::kHolds ? live_ : undecided_).push_back(&candidate);
+        fitting_.push_back(&candidate);
       }
-      const bool one_name = !live_.empty() && std::all_of(live_.begin(), live_.end(), [&](const Candidate* c) {
+      // A module that names nothing itself (flagged, or its reference not
+      // decidable yet) still fits the bytes: unless it gives the same name,
+      // it leaves the start open rather than handing it to a sibling.
+      const auto gives_first_name = [&](const Candidate* c) {
         return Same(FirstName(*c->module), FirstName(*live_[0]->module));
-      });
+      };
+      const bool one_name = !live_.empty() && std::all_of(live_.begin(), live_.end(), gives_first_name) &&
+                            std::all_of(undecided_.begin(), undecided_.end(), gives_first_name);
       if (one_name) {
         if (!winner) {
           winner = live_[0];
@@ -81,7 +91,7 @@ class Round {
                                 {start.address, FirstName(*live_[0]->module), live_[0]}});
         }
       } else if (ambiguous.empty()) {
-        ambiguous = live_.empty() ? flagged_ : live_;
+        ambiguous = fitting_;
       }
       first = end;
     }
@@ -123,11 +133,16 @@ class Round {
   }
 
  private:
-  bool ReferenceHolds(const Candidate& candidate) const {
-    if (!candidate.has_reference) return true;
-    if (!candidate.reference_found) return false;
+  enum class Check { kHolds, kFails, kUndecided };
+
+  // A reference fails when the instruction refers to no address or to one
+  // named otherwise; while its target has no name it is undecided.
+  Check Reference(const Candidate& candidate) const {
+    if (!candidate.has_reference) return Check::kHolds;
+    if (!candidate.reference_found) return Check::kFails;
     const auto named = names_.find(candidate.reference_target);
-    return named != names_.end() && Same(named->second, candidate.module->referenced_name);
+    if (named == names_.end()) return Check::kUndecided;
+    return Same(named->second, candidate.module->referenced_name) ? Check::kHolds : Check::kFails;
   }
 
   void Propose(uint64_t start, const Candidate& candidate) {
@@ -140,7 +155,7 @@ class Round {
   }
 
   const NameMap& names_;
-  std::vector<const Candidate*> live_, flagged_;
+  std::vector<const Candidate*> live_, undecided_, fitting_;
   std::vector<Proposal> proposals_;
   std::vector<Proposal> chosen_;
   std::vector<std::pair<uint64_t, std::vector<const Candidate*>>> ambiguous_;

@@ -2,12 +2,15 @@
 // start (strict_matcher.h) in every signature file.
 //
 // Per start and per signature file, in command-line order, the candidates
-// that remain are those without the unresolved flag whose reference, if they
-// have one, leads to an address that already carries the referenced name.
-// When they all give one first name, that file names the start: every name
-// entry of the module names the address at its offset. When they give several,
-// the file leaves the start ambiguous; so it does when only modules with the
-// unresolved flag fitted. The first file that names a start wins; a later file
+// that name are those without the unresolved flag whose reference, if they
+// have one, leads to an address that already carries the referenced name. A
+// candidate with the unresolved flag, or whose reference leads to an address
+// that has no name yet, names nothing but still fits: it stays among the
+// candidates (only one whose reference leads nowhere or to another name drops
+// out). When they all give one first name, that file names the start: every
+// name entry of the module names the address at its offset. When they give
+// several, or only candidates that name nothing fitted, the file leaves the
+// start ambiguous. The first file that names a start wins; a later file
 // that names it differently is a conflict. Names at the same address from
 // different modules are settled the same way: the earlier file, then a
 // module's first entry over another's later entry.

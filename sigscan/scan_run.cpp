@@ -33,7 +33,7 @@ bool WriteText(const std::string& path, const std::string& text) {
 
 // The starts of the request, or false after saying why not.
 bool ChooseStarts(const ScanRequest& request, const PeImage& image, std::FILE* messages,
-                  std::vector<uint32_t>* starts, uint64_t* instructions) {
+                  std::vector<uint32_t>* starts, std::vector<StartSeeds::Extent>* extents, uint64_t* instructions) {
   std::string error;
   switch (request.starts) {
     case StartChoice::kEveryOffset: *starts = EveryCodeOffset(image); return true;
@@ -58,6 +58,7 @@ bool ChooseStarts(const ScanRequest& request, const PeImage& image, std::FILE* m
   }
   FoundStarts found = FindStarts(image, seeds);
   *starts = std::move(found.rvas);
+  *extents = std::move(seeds.extents);
   *instructions = found.instructions;
   return true;
 }
@@ -99,7 +100,8 @@ int RunScan(const ScanRequest& request, std::FILE* report, std::FILE* messages) 
 
   ScanResult result;
   std::vector<uint32_t> starts;
-  if (!ChooseStarts(request, *image, messages, &starts, &result.summary.instructions)) return 1;
+  std::vector<StartSeeds::Extent> extents;
+  if (!ChooseStarts(request, *image, messages, &starts, &extents, &result.summary.instructions)) return 1;
   if (!request.list_starts.empty() && !WriteText(request.list_starts, StartsText(*image, starts))) {
     Say(messages, request.list_starts + ": cannot write the file");
     return 1;
@@ -115,7 +117,7 @@ int RunScan(const ScanRequest& request, std::FILE* report, std::FILE* messages) 
       if (done == total) std::fputc('\n', messages);
       std::fflush(messages);
     };
-  Scan(*image, signatures, starts, request.mode, progress, &result);
+  Scan(*image, signatures, starts, request.mode, progress, &result, extents);
   result.summary.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
 
   ReportContext context;

@@ -1,5 +1,7 @@
 #include "sigscan/scanner.h"
 
+#include <algorithm>
+
 #include "plugin/treematch/match_at.h"
 #include "sigscan/instruction_decoder.h"
 #include "sigscan/name_resolution.h"
@@ -11,8 +13,16 @@ namespace {
 
 constexpr uint64_t kProgressEvery = 1 << 14;
 
+// The length of the function that the image says begins at `rva`, or 0.
+uint32_t ExtentAt(const std::vector<StartSeeds::Extent>& extents, uint32_t rva) {
+  const auto at = std::lower_bound(extents.begin(), extents.end(), rva,
+                                   [](const StartSeeds::Extent& e, uint32_t value) { return e.begin < value; });
+  return at != extents.end() && at->begin == rva && at->end > rva ? at->end - rva : 0;
+}
+
 void ScanStrict(const PeImage& image, const std::vector<LoadedSignature>& signatures,
-                const std::vector<uint32_t>& starts, const ProgressSink& progress, ScanResult* result) {
+                const std::vector<uint32_t>& starts, const std::vector<StartSeeds::Extent>& extents,
+                const ProgressSink& progress, ScanResult* result) {
   InstructionDecoder decoder(image.machine());
   StrictMatcher matcher(image, decoder);
   std::vector<StartCandidates> found;
@@ -20,7 +30,9 @@ void ScanStrict(const PeImage& image, const std::vector<LoadedSignature>& signat
   for (size_t k = 0; k < starts.size(); ++k) {
     if (progress && k % kProgressEvery == 0) progress(k, starts.size());
     candidates.clear();
-    for (uint32_t s = 0; s < signatures.size(); ++s) matcher.Match(*signatures[s].header->root, s, starts[k], &candidates);
+    const uint32_t extent = ExtentAt(extents, starts[k]);
+    for (uint32_t s = 0; s < signatures.size(); ++s)
+      matcher.Match(*signatures[s].header->root, s, starts[k], extent, &candidates);
     if (!candidates.empty()) found.push_back({image.AddressOf(starts[k]), candidates});
   }
   ResolveNames(found, result);
@@ -65,10 +77,11 @@ void ScanPlugin(const PeImage& image, const std::vector<LoadedSignature>& signat
 }  // namespace
 
 void Scan(const PeImage& image, const std::vector<LoadedSignature>& signatures, const std::vector<uint32_t>& starts,
-          MatchMode mode, const ProgressSink& progress, ScanResult* result) {
+          MatchMode mode, const ProgressSink& progress, ScanResult* result,
+          const std::vector<StartSeeds::Extent>& extents) {
   result->summary.starts = starts.size();
   if (mode == MatchMode::kStrict) {
-    ScanStrict(image, signatures, starts, progress, result);
+    ScanStrict(image, signatures, starts, extents, progress, result);
   } else {
     ScanPlugin(image, signatures, starts, progress, result);
   }

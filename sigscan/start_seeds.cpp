@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
+#include <llvm/ADT/Triple.h>
 #include <llvm/BinaryFormat/COFF.h>
+#include <llvm/DebugInfo/DWARF/DWARFDataExtractor.h>
+#include <llvm/DebugInfo/DWARF/DWARFDebugFrame.h>
 #include <llvm/Object/COFF.h>
 #include <llvm/Support/Win64EH.h>
 
@@ -25,7 +28,8 @@ class SeedCollector {
 
   bool Collect(std::string* error) {
     if (image_.entry_rva() != 0) AddCertain(image_.entry_rva());
-    return Exports(error) && TlsCallbacks(error) && ExceptionTable(error) && Relocations(error);
+    return Exports(error) && TlsCallbacks(error) && ExceptionTable(error) && UnwindFrames(error) &&
+           Relocations(error);
   }
 
  private:
@@ -107,8 +111,40 @@ class SeedCollector {
       if (!chained) AddCertain(entry.StartAddress);
       seeds_.extents.push_back({entry.StartAddress, entry.EndAddress});
     }
+    SortExtents();
+    return true;
+  }
+
+  void SortExtents() {
     std::sort(seeds_.extents.begin(), seeds_.extents.end(),
               [](const StartSeeds::Extent& a, const StartSeeds::Extent& b) { return a.begin < b.begin; });
+  }
+
+  // i686 (and any image that keeps one): the DWARF unwind table in a section
+  // named .eh_frame. Each FDE covers the code of one function from its start.
+  // LLVM's parser keeps its reads inside the section's bytes; on a damaged
+  // table it stops with an error, which names the file.
+  bool UnwindFrames(std::string* error) {
+    const ImageSection* frames = nullptr;
+    for (const ImageSection& section : image_.sections())
+      if (section.name == ".eh_frame") frames = &section;
+    if (!frames || frames->size == 0) return true;
+    const bool x86_64 = image_.machine() == Machine::kX8664;
+    const llvm::StringRef bytes(reinterpret_cast<const char*>(image_.BytesAt(frames->rva).data), frames->size);
+    llvm::DWARFDataExtractor data(bytes, /*IsLittleEndian=*/true, x86_64 ? 8 : 4);
+    llvm::DWARFDebugFrame table(x86_64 ? llvm::Triple::x86_64 : llvm::Triple::x86, /*IsEH=*/true,
+                                image_.AddressOf(frames->rva));
+    if (llvm::Error failure = table.parse(data))
+      return Fail(error, "the unwind table (.eh_frame) is damaged: " + llvm::toString(std::move(failure)));
+    for (const llvm::dwarf::FrameEntry& entry : table.entries()) {
+      const auto* fde = llvm::dyn_cast<llvm::dwarf::FDE>(&entry);
+      uint32_t begin = 0;
+      if (!fde || !image_.RvaOf(fde->getInitialLocation(), &begin) || !image_.InCode(begin)) continue;
+      AddCertain(begin);
+      const uint64_t end = uint64_t(begin) + fde->getAddressRange();
+      seeds_.extents.push_back({begin, static_cast<uint32_t>(std::min<uint64_t>(end, UINT32_MAX))});
+    }
+    SortExtents();
     return true;
   }
 

@@ -16,7 +16,8 @@ bool PatternMatches(const SigChild& child, const ByteSpan& bytes, size_t offset)
 
 }  // namespace
 
-void StrictMatcher::Match(const SigNode& root, uint32_t signature, uint32_t rva, std::vector<Candidate>* out) {
+void StrictMatcher::Match(const SigNode& root, uint32_t signature, uint32_t rva, uint32_t extent,
+                          std::vector<Candidate>* out) {
   const ByteSpan bytes = image_.BytesAt(rva);
   if (bytes.size == 0) return;
   stack_.clear();
@@ -25,7 +26,7 @@ void StrictMatcher::Match(const SigNode& root, uint32_t signature, uint32_t rva,
     const Open open = stack_.back();
     stack_.pop_back();
     if (open.node->leaf) {
-      CheckModules(*open.node, open.offset, signature, rva, bytes, out);
+      CheckModules(*open.node, open.offset, signature, rva, extent, bytes, out);
       continue;
     }
     // Pushed in reverse, so that the candidates come out in the tree's order.
@@ -37,7 +38,7 @@ void StrictMatcher::Match(const SigNode& root, uint32_t signature, uint32_t rva,
 }
 
 void StrictMatcher::CheckModules(const SigNode& leaf, size_t offset, uint32_t signature, uint32_t rva,
-                                 const ByteSpan& bytes, std::vector<Candidate>* out) const {
+                                 uint32_t extent, const ByteSpan& bytes, std::vector<Candidate>* out) const {
   const size_t after = bytes.size - offset;
   // The modules of one CRC group share a CRC length: it is computed again only
   // when the length changes.
@@ -46,6 +47,7 @@ void StrictMatcher::CheckModules(const SigNode& leaf, size_t offset, uint32_t si
   for (size_t k = 0; k < leaf.count; ++k) {
     const SigModule& module = leaf.modules()[k];
     if (module.length > bytes.size || module.crc_length > after) continue;
+    if (extent != 0 && (module.length < extent || module.length - extent >= kAlignmentSlack)) continue;
     if (module.crc_length != crc_length) {
       crc_length = module.crc_length;
       crc = TreeCrc16(bytes.data + offset, crc_length);

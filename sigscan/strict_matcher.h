@@ -6,7 +6,10 @@
 //   - its CRC over the bytes after the path's patterns equals its CRC value
 //     (the first module of a leaf is tested like the others);
 //   - the start plus its length lies inside the bytes of the start's section;
-//   - its tail byte, when it has one, equals the byte at the tail offset.
+//   - its tail byte, when it has one, equals the byte at the tail offset;
+//   - where the image gives the function's extent (.pdata, an FDE), its
+//     length covers the extent, with less than kAlignmentSlack bytes more
+//     (the padding a library object keeps up to its next function).
 // A module with a referenced name also records the address that the
 // instruction at its reference offset refers to; whether that address carries
 // the referenced name is decided later, with the names of the whole run
@@ -30,18 +33,21 @@ struct Candidate {
   uint64_t reference_target = 0;  // that address
 };
 
+constexpr uint32_t kAlignmentSlack = 16;
+
 class StrictMatcher {
  public:
   StrictMatcher(const PeImage& image, const InstructionDecoder& decoder) : image_(image), decoder_(decoder) {}
 
   // Appends to `out` the candidates of the tree `root` (of signature file
-  // `signature`) at `rva`, in the tree's order. Reads only the bytes of the
-  // start's section; the work is bounded by the size of the tree.
-  void Match(const SigNode& root, uint32_t signature, uint32_t rva, std::vector<Candidate>* out);
+  // `signature`) at `rva`, in the tree's order. `extent` is the length of the
+  // function there by the image's account, 0 when unknown. Reads only the
+  // bytes of the start's section; the work is bounded by the size of the tree.
+  void Match(const SigNode& root, uint32_t signature, uint32_t rva, uint32_t extent, std::vector<Candidate>* out);
 
  private:
-  void CheckModules(const SigNode& leaf, size_t offset, uint32_t signature, uint32_t rva, const ByteSpan& bytes,
-                    std::vector<Candidate>* out) const;
+  void CheckModules(const SigNode& leaf, size_t offset, uint32_t signature, uint32_t rva, uint32_t extent,
+                    const ByteSpan& bytes, std::vector<Candidate>* out) const;
   void FindReference(const SigModule& module, uint32_t rva, const ByteSpan& bytes, Candidate* candidate) const;
 
   struct Open {

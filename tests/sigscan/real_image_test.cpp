@@ -121,6 +121,16 @@ TEST_P(RealImage, TraversalFindsTheCalledFunctionsAndNoTableOrData) {
     EXPECT_EQ(named.at(built.symbols.at(built.prefix + name)), built.prefix + name);
 }
 
+// lib_zero is called by nothing and no pointer leads to it: only the unwind
+// data (.pdata on x86-64, the FDEs of .eh_frame on i686) gives its start.
+TEST_P(RealImage, UnwindDataGivesTheStartOfAFunctionNoCallReaches) {
+  const BuiltImage& built = image();
+  const std::string list = BuildFolder().file(built.arch + "-unwind.txt");
+  ScanJson({"--list-starts", list, built.stripped, built.signature});
+  const std::string start = Hex(built.symbols.at(built.prefix + "lib_zero")) + "\n";
+  EXPECT_NE(("\n" + read_file(list)).find("\n" + start), std::string::npos) << start;
+}
+
 TEST_P(RealImage, JsonHasItsDescribedShape) {
   const BuiltImage& built = image();
   JsonValue report = ScanJson({"--starts", PinnedStarts(built), built.stripped, built.signature});

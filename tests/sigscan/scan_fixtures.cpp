@@ -79,10 +79,19 @@ std::string PeLayout::Bytes() const {
     Put(out, directories_at + 8 * d.index + 4, d.size, 4);
   }
   size_t file_at = 0x400;
+  // Names longer than eight characters go to the string table, after the
+  // sections (an empty symbol table), and the header holds "/offset".
+  std::string strings(4, '\0');
   for (size_t k = 0; k < sections.size(); ++k) {
     const PeSection& s = sections[k];
     const size_t h = SectionHeaderAt(x86_64, k);
-    std::memcpy(&out[h], s.name.data(), std::min<size_t>(s.name.size(), 8));
+    if (s.name.size() > 8) {
+      const std::string reference = "/" + std::to_string(strings.size());
+      std::memcpy(&out[h], reference.data(), reference.size());
+      strings += s.name + '\0';
+    } else {
+      std::memcpy(&out[h], s.name.data(), s.name.size());
+    }
     Put(out, h + 8, s.virtual_size ? s.virtual_size : s.bytes.size(), 4);
     Put(out, h + 12, s.rva, 4);
     const size_t raw = (s.bytes.size() + 0x1FF) & ~size_t(0x1FF);
@@ -92,6 +101,11 @@ std::string PeLayout::Bytes() const {
     out.resize(file_at + raw, '\0');
     std::memcpy(&out[file_at], s.bytes.data(), s.bytes.size());
     file_at += raw;
+  }
+  if (strings.size() > 4) {
+    Put(out, kPeCoffHeaderAt + 8, file_at, 4);  // the symbol table, of no symbols
+    Put(strings, 0, strings.size(), 4);
+    out += strings;
   }
   return out;
 }

@@ -14,7 +14,7 @@ namespace zav::test {
 void WriteSignature(const std::string& path, const std::string& tree, uint8_t processor = 0);
 
 struct PeSection {
-  std::string name;      // at most 8 characters
+  std::string name;      // longer than 8 characters: in the string table
   uint32_t rva = 0;
   std::string bytes;     // its raw data
   uint32_t virtual_size = 0;  // 0: the size of the bytes

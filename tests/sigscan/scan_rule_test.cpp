@@ -46,7 +46,8 @@ std::string Crc(size_t offset, size_t length) {
 class ScanRule : public testing::Test {
  protected:
   ScanResult Scan(const std::vector<std::string>& trees, MatchMode mode,
-                  const std::vector<uint32_t>& starts = {0x1000, 0x1020, 0x1040, 0x1060, 0x107C}) {
+                  const std::vector<uint32_t>& starts = {0x1000, 0x1020, 0x1040, 0x1060, 0x107C},
+                  const std::vector<scan::StartSeeds::Extent>& extents = {}) {
     PeLayout layout;
     layout.entry = kText;
     layout.sections = {{".text", kText, Code()}};
@@ -63,7 +64,7 @@ class ScanRule : public testing::Test {
       signatures_.push_back(std::move(loaded));
     }
     ScanResult result;
-    scan::Scan(*image_, signatures_, starts, mode, nullptr, &result);
+    scan::Scan(*image_, signatures_, starts, mode, nullptr, &result, extents);
     return result;
   }
 
@@ -122,10 +123,78 @@ TEST_F(ScanRule, ModulesThatStillFitTogetherLeaveTheStartAmbiguous) {
   EXPECT_EQ(Named(Scan({tree}, MatchMode::kPlugin, {0x1000})), Names{"401000 0 _f2"});
 }
 
+TEST_F(ScanRule, TheFunctionsExtentTellsLookAlikesOfDifferentLengthsApart) {
+  const std::string tree = "5589E583EC08:\n  0. 00 0000 000A 0000:_short\n  1. 00 0000 0020 0000:_long\n";
+  struct Case {
+    std::vector<scan::StartSeeds::Extent> extents;
+    Names named;
+  };
+  const Case cases[] = {
+      {{}, {}},                                          // no extent: both fit
+      {{{0x1000, 0x100A}}, {"401000 0 _short"}},         // exactly the short one
+      {{{0x1000, 0x1012}}, {"401000 0 _long"}},          // the long one, with its padding
+      {{{0x0FF0, 0x1010}, {0x1010, 0x1020}}, {}},       // none begins at the start
+      {{{0x1000, 0x1040}}, {}},                          // longer than both
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(Named(Scan({tree}, MatchMode::kStrict, {0x1000}, c.extents)), c.named) << c.extents.size();
+}
+
 TEST_F(ScanRule, AModuleOfAnUnresolvedCollisionNamesNothing) {
   ScanResult strict = Scan({"5589E583EC08:\n  0. 00 0000 000A (!)0000:_f\n"}, MatchMode::kStrict, {0x1000});
   EXPECT_EQ(Named(strict), Names{});
   ASSERT_EQ(strict.ambiguous.size(), 1u);
+}
+
+TEST_F(ScanRule, FlaggedModulesStillFitAndKeepASiblingFromBeingNamed) {
+  // Two flagged look-alikes of eight bytes and one unflagged module of ten
+  // fit f alike: the flagged ones name nothing, but the start stays open.
+  const std::string tree =
+      "5589E583EC08:\n  0. 00 0000 0008 (!)0000:_a\n  1. 00 0000 0008 (!)0000:_b\n"
+      "  2. 00 0000 000A 0000:_f\n";
+  ScanResult strict = Scan({tree}, MatchMode::kStrict, {0x1000});
+  EXPECT_EQ(Named(strict), Names{});
+  ASSERT_EQ(strict.ambiguous.size(), 1u);
+  ASSERT_EQ(strict.ambiguous[0].candidates.size(), 3u);
+  EXPECT_EQ(strict.ambiguous[0].candidates[2].name, "_f");
+  // A flagged module whose CRC does not hold leaves the field to the one that fits.
+  const std::string apart = "5589E583EC08:\n  0. 02 FFFF 0008 (!)0000:_a\n  1. 00 0000 000A 0000:_f\n";
+  EXPECT_EQ(Named(Scan({apart}, MatchMode::kStrict, {0x1000})), Names{"401000 0 _f"});
+}
+
+TEST_F(ScanRule, ASiblingWhoseReferenceIsUndecidedKeepsTheStartOpen) {
+  // Two look-alikes told apart only by the name their call leads to.
+  const std::string siblings =
+      "5589E5E8........5DC3:\n  0. 00 0000 000A 0000:_read (REF 0004: _callee)\n"
+      "  1. 00 0000 000A 0000:_readsome (REF 0004: _other)\n";
+  const std::string callee = "5589E531C05DC3:\n  0. 00 0000 0007 0000:_callee\n";
+  const std::string other = "5589E531C05DC3:\n  0. 00 0000 0007 0000:_other\n";
+  struct Case {
+    const char* what;
+    std::string tree;
+    std::vector<uint32_t> starts;
+    Names named;
+    size_t ambiguous;
+  };
+  const Case cases[] = {
+      {"target has no name", siblings + callee, {0x1040}, {}, 2},
+      // A sibling without a reference fits whatever the target is called.
+      {"sibling without a reference",
+       "5589E5E8........5DC3:\n  0. 00 0000 000A 0000:_read (REF 0004: _callee)\n  1. 00 0000 000A 0000:_readsome\n",
+       {0x1040},
+       {},
+       2},
+      {"target carries the name", siblings + callee, {0x1020, 0x1040}, {"401020 0 _callee", "401040 0 _read"}, 0},
+      {"target named otherwise", siblings + other, {0x1020, 0x1040}, {"401020 0 _other", "401040 0 _readsome"}, 0},
+  };
+  for (const Case& c : cases) {
+    ScanResult strict = Scan({c.tree}, MatchMode::kStrict, c.starts);
+    EXPECT_EQ(Named(strict), c.named) << c.what;
+    ASSERT_EQ(strict.ambiguous.size(), c.ambiguous ? 1u : 0u) << c.what;
+    if (c.ambiguous) {
+      EXPECT_EQ(strict.ambiguous[0].candidates.size(), c.ambiguous) << c.what;
+    }
+  }
 }
 
 TEST_F(ScanRule, EveryNameEntryNamesTheAddressAtItsOffset) {

@@ -102,5 +102,59 @@ TEST(Traversal, StaysInTheCode) {
   EXPECT_EQ(found.instructions, 4u + 1u + 16u);
 }
 
+// A .eh_frame of one CIE (no augmentation: absolute 4-byte addresses) and
+// FDEs of (initial location, range).
+std::string EhFrame(const std::vector<std::pair<uint32_t, uint32_t>>& fdes) {
+  const auto le32 = [](uint32_t v) {
+    return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)};
+  };
+  // length 12 | CIE id 0 | version 1 | "" | code align 1 | data align -4 | return register 8 | 3 nops
+  std::string frame = le32(12) + le32(0) + std::string("\x01\x00\x01\x7C\x08\x00\x00\x00", 8);
+  for (const auto& fde : fdes) {
+    const uint32_t cie_pointer = static_cast<uint32_t>(frame.size() + 4);
+    frame += le32(12) + le32(cie_pointer) + le32(fde.first) + le32(fde.second);
+  }
+  return frame + le32(0);
+}
+
+scan::StartSeeds SeedsWithFrames(const std::string& frames, bool* ok, std::string* error) {
+  PeLayout layout;
+  layout.sections = {{".text", 0x1000, std::string(0x40, '\xCC')}, {".eh_frame", 0x2000, frames, 0, false}};
+  const std::string bytes = layout.Bytes();
+  auto image = scan::PeImage::FromBytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), "a.exe", error);
+  scan::StartSeeds seeds;
+  *ok = image && scan::CollectSeeds(*image, "a.exe", &seeds, error);
+  return seeds;
+}
+
+TEST(UnwindFrames, GiveStartsAndExtents) {
+  bool ok = false;
+  std::string error;
+  // The second FDE covers an address outside the image, the third one in data.
+  const scan::StartSeeds seeds =
+      SeedsWithFrames(EhFrame({{0x401010, 8}, {0x10, 4}, {0x402000, 4}}), &ok, &error);
+  ASSERT_TRUE(ok) << error;
+  EXPECT_EQ(seeds.certain, std::vector<uint32_t>{0x1010});
+  ASSERT_EQ(seeds.extents.size(), 1u);
+  EXPECT_EQ(seeds.extents[0].begin, 0x1010u);
+  EXPECT_EQ(seeds.extents[0].end, 0x1018u);
+}
+
+TEST(UnwindFrames, DamagedTableIsRefusedWithTheFilesName) {
+  const std::string whole = EhFrame({{0x401010, 8}});
+  const std::string damaged[] = {
+      whole.substr(0, whole.size() - 10),                         // the FDE cut short
+      std::string("\xF0\xFF\x00\x00", 4) + whole.substr(4),        // a length past the section
+      whole.substr(0, 20) + std::string("\x40\x00\x00\x00", 4) + whole.substr(24),  // a CIE pointer to nothing
+  };
+  for (const std::string& frames : damaged) {
+    bool ok = true;
+    std::string error;
+    SeedsWithFrames(frames, &ok, &error);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(error.rfind("a.exe: the unwind table (.eh_frame) is damaged: ", 0), 0u) << error;
+  }
+}
+
 }  // namespace
 }  // namespace zav::test
