@@ -17,7 +17,8 @@ bool storable_name(std::string_view name) {
 
 bool storable_reference(std::string_view target) {
   if (target.empty() || target.size() > kReferenceNameMax) return false;
-  return target.find_first_of(std::string_view("\0\r\n", 3)) == std::string_view::npos;
+  // A plain loop: find_first_of searches the three bytes once per character.
+  return std::none_of(target.begin(), target.end(), [](char c) { return c == '\0' || c == '\r' || c == '\n'; });
 }
 
 bool names_a_module(const CodeSymbol& symbol) { return symbol.function || symbol.external; }
@@ -116,9 +117,11 @@ class SectionCutter {
     module.variant.assign(end - start, 0);
     // A field is at most 8 bytes wide: one that starts up to 7 bytes early may reach in.
     size_t from = start >= 7 ? start - 7 : 0;
-    auto relocation = std::lower_bound(relocations_.begin(), relocations_.end(), from,
-                                       [](const CodeRelocation* r, size_t offset) { return r->offset < offset; });
-    for (; relocation != relocations_.end() && (*relocation)->offset < end; ++relocation) {
+    auto before = [](const CodeRelocation* r, size_t offset) { return r->offset < offset; };
+    auto relocation = std::lower_bound(relocations_.begin(), relocations_.end(), from, before);
+    auto past = std::lower_bound(relocation, relocations_.end(), end, before);
+    module.references.reserve(static_cast<size_t>(past - relocation));
+    for (; relocation != past; ++relocation) {
       const CodeRelocation& r = **relocation;
       if (r.offset >= start && !r.known_type) return false;
       size_t first = std::max<size_t>(r.offset, start), last = std::min<size_t>(r.offset + r.width, end);
