@@ -88,22 +88,30 @@ class LengthSet {
   // Whether every module of the set has the same bytes and variant bytes as
   // the first: then no tail can tell them apart, and none is looked for.
   bool all_alike() const {
-    const Module& a = modules_[first_];
     for (size_t i = first_ + 1; i < last_; ++i)
-      if (modules_[i].bytes != a.bytes || modules_[i].variant != a.variant) return false;
+      if (!same_code(modules_[first_], modules_[i])) return false;
     return true;
   }
 
+  static bool same_code(const Module& a, const Module& b) { return a.bytes == b.bytes && a.variant == b.variant; }
+
   // For each offset past the CRC range, how many of the other modules' fixed
   // bytes differ from each module's own; each module keeps its best offset.
-  // The scan ends once every module rejects all the others.
+  // The scan ends once every module rejects all the others but its copies.
   void choose_tails() {
     const Module& any = modules_[first_];
     size_t from = static_cast<size_t>(any.pattern_length) + any.crc_length;
     size_t to = std::min(any.length(), kModuleLengthMax + 1);
     size_t count = last_ - first_;
     best_.assign(count, 0);
-    size_t complete = 0;  // modules whose tail rejects all the others
+    most_.assign(count, 0);
+    size_t complete = 0;  // modules whose tail rejects all the others it can
+    for (size_t i = first_; i < last_; ++i) {
+      // A copy (the same bytes, variant where it is) is rejected at no offset.
+      for (size_t j = first_; j < last_; ++j)
+        if (j != i && !same_code(modules_[i], modules_[j])) ++most_[i - first_];
+      if (most_[i - first_] == 0) ++complete;
+    }
     for (size_t offset = from; offset < to && complete < count; ++offset) {
       size_t fixed = 0;
       for (size_t i = first_; i < last_; ++i) {
@@ -121,7 +129,7 @@ class LengthSet {
           best = rejected;
           m.tail_offset = static_cast<uint16_t>(offset);
           m.tail_byte = byte;
-          if (best == count - 1) ++complete;
+          if (best == most_[i - first_]) ++complete;
         }
       }
       for (size_t i = first_; i < last_; ++i)
@@ -137,12 +145,14 @@ class LengthSet {
   // The reference for what the tail leaves, and the collisions after both.
   void finish(size_t i) {
     Module& m = modules_[i];
-    std::vector<size_t> left;
+    std::vector<size_t>& left = left_;
+    left.clear();
     for (size_t j = first_; j < last_; ++j)
       if (j != i && !tail_rejects(m, modules_[j])) left.push_back(j);
     if (left.empty()) return;
     size_t best = 0;
-    for (size_t r = 0; r < m.references.size(); ++r) {
+    // The first reference that rejects every module left is the one kept.
+    for (size_t r = 0; r < m.references.size() && best < left.size(); ++r) {
       size_t rejected = 0;
       for (size_t j : left) rejected += reference_rejects(m.references[r], modules_[j]);
       if (rejected > best) best = rejected, m.reference = static_cast<int32_t>(r);
@@ -157,6 +167,8 @@ class LengthSet {
   size_t first_, last_;
   DisjointSets& collisions_;
   std::vector<size_t> best_;     // per module of the set: how many others its tail rejects
+  std::vector<size_t> most_;     // per module of the set: how many others are not its copies
+  std::vector<size_t> left_;     // what one module's tail leaves; kept from module to module
   size_t histogram_[256] = {};   // fixed bytes of the set at one offset, by value; zero between offsets
 };
 
