@@ -78,9 +78,11 @@ class SectionCutter {
     module.source = source_;
     std::string_view first_name;
     // Symbols are sorted by offset: the ones of this module are a run.
-    auto symbol = std::lower_bound(symbols_.begin(), symbols_.end(), start,
-                                   [](const CodeSymbol* s, size_t offset) { return s->offset < offset; });
-    for (; symbol != symbols_.end() && (*symbol)->offset < end; ++symbol) {
+    auto before = [](const CodeSymbol* s, size_t offset) { return s->offset < offset; };
+    auto symbol = std::lower_bound(symbols_.begin(), symbols_.end(), start, before);
+    auto past = std::lower_bound(symbol, symbols_.end(), end, before);
+    module.names.reserve(static_cast<size_t>(past - symbol));
+    for (; symbol != past; ++symbol) {
       if (first_name.empty()) first_name = (*symbol)->name;
       if (!storable_name((*symbol)->name)) continue;
       module.names.push_back(

@@ -9,6 +9,7 @@ DraftModule draft_module(const Module& m) {
   out.crc_length = m.crc_length;
   out.crc_value = m.crc_value;
   out.length = static_cast<uint16_t>(m.length());
+  out.libfuncs.reserve(m.names.size());
   for (const ModuleName& name : m.names) {
     uint8_t flags = name.local ? kSigLibfuncLocal : 0;
     if (m.unresolved) flags |= kSigLibfuncUnresolved;
