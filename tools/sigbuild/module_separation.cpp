@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <cstring>
 #include <numeric>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 
+#include "module_checks.h"
 #include "module_cutter.h"
 
 namespace {
@@ -46,6 +50,8 @@ bool same_checks_and_length(const Module& a, const Module& b) {
   return std::memcmp(a.key.data(), b.key.data(), a.key.size()) == 0;
 }
 
+using NameSet = std::unordered_set<std::string_view>;
+
 class DisjointSets {
  public:
   explicit DisjointSets(size_t count) : parent_(count) { std::iota(parent_.begin(), parent_.end(), size_t{0}); }
@@ -76,11 +82,20 @@ bool reference_rejects(const ModuleReference& mine, const Module& other) {
 // One set of modules with the same checks and length: modules[first, last).
 class LengthSet {
  public:
-  LengthSet(std::vector<Module>& modules, size_t first, size_t last, DisjointSets& collisions)
-      : modules_(modules), first_(first), last_(last), collisions_(collisions) {}
+  // `nameable`: the targets to prefer among references that reject as many
+  // others; null for none.
+  LengthSet(std::vector<Module>& modules, size_t first, size_t last, DisjointSets& collisions,
+            const NameSet* nameable)
+      : modules_(modules), first_(first), last_(last), collisions_(collisions), nameable_(nameable) {}
 
   void separate() {
     if (!all_alike()) choose_tails();
+    choose_references();
+  }
+
+  // Keeps the tails chosen before.
+  void choose_references() {
+    for (size_t i = first_; i < last_; ++i) modules_[i].reference = -1;
     for (size_t i = first_; i < last_; ++i) finish(i);
   }
 
@@ -151,11 +166,15 @@ class LengthSet {
       if (j != i && !tail_rejects(m, modules_[j])) left.push_back(j);
     if (left.empty()) return;
     size_t best = 0;
-    // The first reference that rejects every module left is the one kept.
-    for (size_t r = 0; r < m.references.size() && best < left.size(); ++r) {
+    bool best_nameable = false;
+    // The first reference that rejects every module left, with a nameable
+    // target where there is one, is the one kept.
+    for (size_t r = 0; r < m.references.size() && (best < left.size() || (nameable_ && !best_nameable)); ++r) {
       size_t rejected = 0;
       for (size_t j : left) rejected += reference_rejects(m.references[r], modules_[j]);
-      if (rejected > best) best = rejected, m.reference = static_cast<int32_t>(r);
+      bool named = nameable_ && nameable_->count(m.references[r].target) != 0;
+      if (rejected > best || (rejected == best && rejected > 0 && named && !best_nameable))
+        best = rejected, best_nameable = named, m.reference = static_cast<int32_t>(r);
     }
     for (size_t j : left) {
       bool rejected = m.reference >= 0 && reference_rejects(m.references[static_cast<size_t>(m.reference)], modules_[j]);
@@ -166,6 +185,7 @@ class LengthSet {
   std::vector<Module>& modules_;
   size_t first_, last_;
   DisjointSets& collisions_;
+  const NameSet* nameable_;
   std::vector<size_t> best_;     // per module of the set: how many others its tail rejects
   std::vector<size_t> most_;     // per module of the set: how many others are not its copies
   std::vector<size_t> left_;     // what one module's tail leaves; kept from module to module
@@ -207,22 +227,54 @@ size_t sort_and_merge(std::vector<Module>& modules) {
   return merged;
 }
 
-std::vector<std::vector<size_t>> separate_modules(std::vector<Module>& modules) {
-  for (Module& m : modules) {
-    m.tail_offset = kSigNoTail;
-    m.tail_byte = 0;
-    m.reference = -1;
-  }
-  DisjointSets collisions(modules.size());
+namespace {
+
+// The sets of modules with the same checks and length, more than one each:
+// [first, last) of the sorted modules.
+std::vector<std::pair<size_t, size_t>> length_sets(const std::vector<Module>& modules) {
+  std::vector<std::pair<size_t, size_t>> sets;
   for (size_t first = 0; first < modules.size();) {
     size_t last = first + 1;
     while (last < modules.size() && same_checks_and_length(modules[first], modules[last])) ++last;
-    if (last - first > 1) LengthSet(modules, first, last, collisions).separate();
+    if (last - first > 1) sets.emplace_back(first, last);
     first = last;
   }
-  std::vector<std::vector<size_t>> groups;
-  std::vector<size_t> group_of(modules.size(), SIZE_MAX);
+  return sets;
+}
+
+bool same_pattern(const Module& a, const Module& b) {
+  return std::memcmp(a.key.data(), b.key.data(), 2 * (kPatternMax + 1)) == 0;
+}
+
+// The names a matcher can give on its own: each the name of one module only,
+// a module outside every collision group and alone in its leaf of the tree
+// (no other module has its pattern). Modules left out (too short, too long)
+// are not among `modules`, so their names are not nameable either.
+NameSet nameable_names(const std::vector<Module>& modules, DisjointSets& collisions) {
+  std::vector<bool> grouped(modules.size(), false);
   for (size_t i = 0; i < modules.size(); ++i) {
+    size_t root = collisions.find(i);
+    if (root != i) grouped[i] = grouped[root] = true;
+  }
+  std::unordered_map<std::string_view, bool> alone;  // by name: whether it names one module that stands alone
+  for (size_t i = 0; i < modules.size(); ++i) {
+    bool stands_alone = !grouped[i] && (i == 0 || !same_pattern(modules[i - 1], modules[i])) &&
+                        (i + 1 == modules.size() || !same_pattern(modules[i], modules[i + 1]));
+    for (const ModuleName& name : modules[i].names) {
+      auto [at, inserted] = alone.emplace(name.name, stands_alone);
+      if (!inserted) at->second = false;
+    }
+  }
+  NameSet nameable;
+  for (const auto& [name, yes] : alone)
+    if (yes) nameable.insert(name);
+  return nameable;
+}
+
+std::vector<std::vector<size_t>> collision_groups(DisjointSets& collisions, size_t count) {
+  std::vector<std::vector<size_t>> groups;
+  std::vector<size_t> group_of(count, SIZE_MAX);
+  for (size_t i = 0; i < count; ++i) {
     size_t root = collisions.find(i);
     if (root == i) continue;
     if (group_of[root] == SIZE_MAX) {
@@ -232,4 +284,25 @@ std::vector<std::vector<size_t>> separate_modules(std::vector<Module>& modules) 
     groups[group_of[root]].push_back(i);
   }
   return groups;
+}
+
+}  // namespace
+
+std::vector<std::vector<size_t>> separate_modules(std::vector<Module>& modules) {
+  for (Module& m : modules) {
+    m.tail_offset = kSigNoTail;
+    m.tail_byte = 0;
+    m.reference = -1;
+  }
+  std::vector<std::pair<size_t, size_t>> sets = length_sets(modules);
+  DisjointSets collisions(modules.size());
+  for (const auto& [first, last] : sets) LengthSet(modules, first, last, collisions, nullptr).separate();
+  bool any_reference = std::any_of(modules.begin(), modules.end(), [](const Module& m) { return m.reference >= 0; });
+  if (!any_reference) return collision_groups(collisions, modules.size());
+  // A reference whose target the matcher names elsewhere in the file is one
+  // it can check; the others hold only if that target is named some other way.
+  NameSet nameable = nameable_names(modules, collisions);
+  DisjointSets final_collisions(modules.size());
+  for (const auto& [first, last] : sets) LengthSet(modules, first, last, final_collisions, &nameable).choose_references();
+  return collision_groups(final_collisions, modules.size());
 }
