@@ -51,6 +51,7 @@ bool same_checks_and_length(const Module& a, const Module& b) {
 }
 
 using NameSet = std::unordered_set<std::string_view>;
+using Joins = std::vector<std::pair<size_t, size_t>>;
 
 class DisjointSets {
  public:
@@ -84,9 +85,9 @@ class LengthSet {
  public:
   // `nameable`: the targets to prefer among references that reject as many
   // others; null for none.
-  LengthSet(std::vector<Module>& modules, size_t first, size_t last, DisjointSets& collisions,
-            const NameSet* nameable)
-      : modules_(modules), first_(first), last_(last), collisions_(collisions), nameable_(nameable) {}
+  // `joins` receives the pairs of modules that collide.
+  LengthSet(std::vector<Module>& modules, size_t first, size_t last, Joins& joins, const NameSet* nameable)
+      : modules_(modules), first_(first), last_(last), joins_(joins), nameable_(nameable) {}
 
   void separate() {
     if (!all_alike()) choose_tails();
@@ -170,21 +171,22 @@ class LengthSet {
     // The first reference that rejects every module left, with a nameable
     // target where there is one, is the one kept.
     for (size_t r = 0; r < m.references.size() && (best < left.size() || (nameable_ && !best_nameable)); ++r) {
+      bool named = nameable_ && nameable_->count(m.references[r].target) != 0;
+      if (best == left.size() && !named) continue;  // only a nameable one can do better
       size_t rejected = 0;
       for (size_t j : left) rejected += reference_rejects(m.references[r], modules_[j]);
-      bool named = nameable_ && nameable_->count(m.references[r].target) != 0;
       if (rejected > best || (rejected == best && rejected > 0 && named && !best_nameable))
         best = rejected, best_nameable = named, m.reference = static_cast<int32_t>(r);
     }
     for (size_t j : left) {
       bool rejected = m.reference >= 0 && reference_rejects(m.references[static_cast<size_t>(m.reference)], modules_[j]);
-      if (!rejected && !same_names(m, modules_[j])) collisions_.join(i, j);
+      if (!rejected && !same_names(m, modules_[j])) joins_.emplace_back(i, j);
     }
   }
 
   std::vector<Module>& modules_;
   size_t first_, last_;
-  DisjointSets& collisions_;
+  Joins& joins_;
   const NameSet* nameable_;
   std::vector<size_t> best_;     // per module of the set: how many others its tail rejects
   std::vector<size_t> most_;     // per module of the set: how many others are not its copies
@@ -250,12 +252,10 @@ bool same_pattern(const Module& a, const Module& b) {
 // a module outside every collision group and alone in its leaf of the tree
 // (no other module has its pattern). Modules left out (too short, too long)
 // are not among `modules`, so their names are not nameable either.
-NameSet nameable_names(const std::vector<Module>& modules, DisjointSets& collisions) {
+NameSet nameable_names(const std::vector<Module>& modules, const std::vector<std::vector<size_t>>& groups) {
   std::vector<bool> grouped(modules.size(), false);
-  for (size_t i = 0; i < modules.size(); ++i) {
-    size_t root = collisions.find(i);
-    if (root != i) grouped[i] = grouped[root] = true;
-  }
+  for (const std::vector<size_t>& group : groups)
+    for (size_t i : group) grouped[i] = true;
   std::unordered_map<std::string_view, bool> alone;  // by name: whether it names one module that stands alone
   for (size_t i = 0; i < modules.size(); ++i) {
     bool stands_alone = !grouped[i] && (i == 0 || !same_pattern(modules[i - 1], modules[i])) &&
@@ -271,7 +271,11 @@ NameSet nameable_names(const std::vector<Module>& modules, DisjointSets& collisi
   return nameable;
 }
 
-std::vector<std::vector<size_t>> collision_groups(DisjointSets& collisions, size_t count) {
+// The groups that the pairs of `joins` link together.
+std::vector<std::vector<size_t>> collision_groups(const std::vector<Joins>& joins, size_t count) {
+  DisjointSets collisions(count);
+  for (const Joins& set : joins)
+    for (const auto& [a, b] : set) collisions.join(a, b);
   std::vector<std::vector<size_t>> groups;
   std::vector<size_t> group_of(count, SIZE_MAX);
   for (size_t i = 0; i < count; ++i) {
@@ -295,14 +299,31 @@ std::vector<std::vector<size_t>> separate_modules(std::vector<Module>& modules) 
     m.reference = -1;
   }
   std::vector<std::pair<size_t, size_t>> sets = length_sets(modules);
-  DisjointSets collisions(modules.size());
-  for (const auto& [first, last] : sets) LengthSet(modules, first, last, collisions, nullptr).separate();
-  bool any_reference = std::any_of(modules.begin(), modules.end(), [](const Module& m) { return m.reference >= 0; });
-  if (!any_reference) return collision_groups(collisions, modules.size());
+  std::vector<Joins> joins(sets.size());
+  for (size_t k = 0; k < sets.size(); ++k) LengthSet(modules, sets[k].first, sets[k].second, joins[k], nullptr).separate();
+  auto has_reference = [&](size_t k) {
+    return std::any_of(modules.begin() + static_cast<long>(sets[k].first), modules.begin() + static_cast<long>(sets[k].second),
+                       [](const Module& m) { return m.reference >= 0; });
+  };
+  std::vector<size_t> with_references;
+  for (size_t k = 0; k < sets.size(); ++k)
+    if (has_reference(k)) with_references.push_back(k);
+  if (with_references.empty()) return collision_groups(joins, modules.size());
   // A reference whose target the matcher names elsewhere in the file is one
-  // it can check; the others hold only if that target is named some other way.
-  NameSet nameable = nameable_names(modules, collisions);
-  DisjointSets final_collisions(modules.size());
-  for (const auto& [first, last] : sets) LengthSet(modules, first, last, final_collisions, &nameable).choose_references();
-  return collision_groups(final_collisions, modules.size());
+  // it can check; the others hold only if that target is named some other
+  // way. The sets that kept a reference choose again, preferring those.
+  std::vector<std::vector<size_t>> groups = collision_groups(joins, modules.size());
+  NameSet nameable = nameable_names(modules, groups);
+  auto may_change = [&](size_t k) {  // without a nameable target the first choice stands
+    for (size_t i = sets[k].first; i < sets[k].second; ++i)
+      for (const ModuleReference& reference : modules[i].references)
+        if (nameable.count(reference.target) != 0) return true;
+    return false;
+  };
+  for (size_t k : with_references) {
+    if (!may_change(k)) continue;
+    joins[k].clear();
+    LengthSet(modules, sets[k].first, sets[k].second, joins[k], &nameable).choose_references();
+  }
+  return collision_groups(joins, modules.size());
 }
