@@ -67,6 +67,7 @@ class ObjectReader {
   bool read_sections() {
     uint32_t count = object_.getNumberOfSections();
     slot_of_section_.assign(static_cast<size_t>(count) + 1, -1);
+    code_.sections.reserve(count);
     for (uint32_t number = 1; number <= count; ++number) {
       llvm::Expected<const coff_section*> section = object_.getSection(static_cast<int32_t>(number));
       if (!section) return fail(error_, where(number), section.takeError());

@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <cstring>
 #include <numeric>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 
+#include "module_checks.h"
 #include "module_cutter.h"
 
 namespace {
@@ -46,6 +50,9 @@ bool same_checks_and_length(const Module& a, const Module& b) {
   return std::memcmp(a.key.data(), b.key.data(), a.key.size()) == 0;
 }
 
+using NameSet = std::unordered_set<std::string_view>;
+using Joins = std::vector<std::pair<size_t, size_t>>;
+
 class DisjointSets {
  public:
   explicit DisjointSets(size_t count) : parent_(count) { std::iota(parent_.begin(), parent_.end(), size_t{0}); }
@@ -76,11 +83,20 @@ bool reference_rejects(const ModuleReference& mine, const Module& other) {
 // One set of modules with the same checks and length: modules[first, last).
 class LengthSet {
  public:
-  LengthSet(std::vector<Module>& modules, size_t first, size_t last, DisjointSets& collisions)
-      : modules_(modules), first_(first), last_(last), collisions_(collisions) {}
+  // `nameable`: the targets to prefer among references that reject as many
+  // others; null for none.
+  // `joins` receives the pairs of modules that collide.
+  LengthSet(std::vector<Module>& modules, size_t first, size_t last, Joins& joins, const NameSet* nameable)
+      : modules_(modules), first_(first), last_(last), joins_(joins), nameable_(nameable) {}
 
   void separate() {
     if (!all_alike()) choose_tails();
+    choose_references();
+  }
+
+  // Keeps the tails chosen before.
+  void choose_references() {
+    for (size_t i = first_; i < last_; ++i) modules_[i].reference = -1;
     for (size_t i = first_; i < last_; ++i) finish(i);
   }
 
@@ -88,22 +104,30 @@ class LengthSet {
   // Whether every module of the set has the same bytes and variant bytes as
   // the first: then no tail can tell them apart, and none is looked for.
   bool all_alike() const {
-    const Module& a = modules_[first_];
     for (size_t i = first_ + 1; i < last_; ++i)
-      if (modules_[i].bytes != a.bytes || modules_[i].variant != a.variant) return false;
+      if (!same_code(modules_[first_], modules_[i])) return false;
     return true;
   }
 
+  static bool same_code(const Module& a, const Module& b) { return a.bytes == b.bytes && a.variant == b.variant; }
+
   // For each offset past the CRC range, how many of the other modules' fixed
   // bytes differ from each module's own; each module keeps its best offset.
-  // The scan ends once every module rejects all the others.
+  // The scan ends once every module rejects all the others but its copies.
   void choose_tails() {
     const Module& any = modules_[first_];
     size_t from = static_cast<size_t>(any.pattern_length) + any.crc_length;
     size_t to = std::min(any.length(), kModuleLengthMax + 1);
     size_t count = last_ - first_;
     best_.assign(count, 0);
-    size_t complete = 0;  // modules whose tail rejects all the others
+    most_.assign(count, 0);
+    size_t complete = 0;  // modules whose tail rejects all the others it can
+    for (size_t i = first_; i < last_; ++i) {
+      // A copy (the same bytes, variant where it is) is rejected at no offset.
+      for (size_t j = first_; j < last_; ++j)
+        if (j != i && !same_code(modules_[i], modules_[j])) ++most_[i - first_];
+      if (most_[i - first_] == 0) ++complete;
+    }
     for (size_t offset = from; offset < to && complete < count; ++offset) {
       size_t fixed = 0;
       for (size_t i = first_; i < last_; ++i) {
@@ -121,7 +145,7 @@ class LengthSet {
           best = rejected;
           m.tail_offset = static_cast<uint16_t>(offset);
           m.tail_byte = byte;
-          if (best == count - 1) ++complete;
+          if (best == most_[i - first_]) ++complete;
         }
       }
       for (size_t i = first_; i < last_; ++i)
@@ -137,26 +161,36 @@ class LengthSet {
   // The reference for what the tail leaves, and the collisions after both.
   void finish(size_t i) {
     Module& m = modules_[i];
-    std::vector<size_t> left;
+    std::vector<size_t>& left = left_;
+    left.clear();
     for (size_t j = first_; j < last_; ++j)
       if (j != i && !tail_rejects(m, modules_[j])) left.push_back(j);
     if (left.empty()) return;
     size_t best = 0;
-    for (size_t r = 0; r < m.references.size(); ++r) {
+    bool best_nameable = false;
+    // The first reference that rejects every module left, with a nameable
+    // target where there is one, is the one kept.
+    for (size_t r = 0; r < m.references.size() && (best < left.size() || (nameable_ && !best_nameable)); ++r) {
+      bool named = nameable_ && nameable_->count(m.references[r].target) != 0;
+      if (best == left.size() && !named) continue;  // only a nameable one can do better
       size_t rejected = 0;
       for (size_t j : left) rejected += reference_rejects(m.references[r], modules_[j]);
-      if (rejected > best) best = rejected, m.reference = static_cast<int32_t>(r);
+      if (rejected > best || (rejected == best && rejected > 0 && named && !best_nameable))
+        best = rejected, best_nameable = named, m.reference = static_cast<int32_t>(r);
     }
     for (size_t j : left) {
       bool rejected = m.reference >= 0 && reference_rejects(m.references[static_cast<size_t>(m.reference)], modules_[j]);
-      if (!rejected && !same_names(m, modules_[j])) collisions_.join(i, j);
+      if (!rejected && !same_names(m, modules_[j])) joins_.emplace_back(i, j);
     }
   }
 
   std::vector<Module>& modules_;
   size_t first_, last_;
-  DisjointSets& collisions_;
+  Joins& joins_;
+  const NameSet* nameable_;
   std::vector<size_t> best_;     // per module of the set: how many others its tail rejects
+  std::vector<size_t> most_;     // per module of the set: how many others are not its copies
+  std::vector<size_t> left_;     // what one module's tail leaves; kept from module to module
   size_t histogram_[256] = {};   // fixed bytes of the set at one offset, by value; zero between offsets
 };
 
@@ -195,22 +229,56 @@ size_t sort_and_merge(std::vector<Module>& modules) {
   return merged;
 }
 
-std::vector<std::vector<size_t>> separate_modules(std::vector<Module>& modules) {
-  for (Module& m : modules) {
-    m.tail_offset = kSigNoTail;
-    m.tail_byte = 0;
-    m.reference = -1;
-  }
-  DisjointSets collisions(modules.size());
+namespace {
+
+// The sets of modules with the same checks and length, more than one each:
+// [first, last) of the sorted modules.
+std::vector<std::pair<size_t, size_t>> length_sets(const std::vector<Module>& modules) {
+  std::vector<std::pair<size_t, size_t>> sets;
   for (size_t first = 0; first < modules.size();) {
     size_t last = first + 1;
     while (last < modules.size() && same_checks_and_length(modules[first], modules[last])) ++last;
-    if (last - first > 1) LengthSet(modules, first, last, collisions).separate();
+    if (last - first > 1) sets.emplace_back(first, last);
     first = last;
   }
-  std::vector<std::vector<size_t>> groups;
-  std::vector<size_t> group_of(modules.size(), SIZE_MAX);
+  return sets;
+}
+
+bool same_pattern(const Module& a, const Module& b) {
+  return std::memcmp(a.key.data(), b.key.data(), 2 * (kPatternMax + 1)) == 0;
+}
+
+// The names a matcher can give on its own: each the name of one module only,
+// a module outside every collision group and alone in its leaf of the tree
+// (no other module has its pattern). Modules left out (too short, too long)
+// are not among `modules`, so their names are not nameable either.
+NameSet nameable_names(const std::vector<Module>& modules, const std::vector<std::vector<size_t>>& groups) {
+  std::vector<bool> grouped(modules.size(), false);
+  for (const std::vector<size_t>& group : groups)
+    for (size_t i : group) grouped[i] = true;
+  std::unordered_map<std::string_view, bool> alone;  // by name: whether it names one module that stands alone
   for (size_t i = 0; i < modules.size(); ++i) {
+    bool stands_alone = !grouped[i] && (i == 0 || !same_pattern(modules[i - 1], modules[i])) &&
+                        (i + 1 == modules.size() || !same_pattern(modules[i], modules[i + 1]));
+    for (const ModuleName& name : modules[i].names) {
+      auto [at, inserted] = alone.emplace(name.name, stands_alone);
+      if (!inserted) at->second = false;
+    }
+  }
+  NameSet nameable;
+  for (const auto& [name, yes] : alone)
+    if (yes) nameable.insert(name);
+  return nameable;
+}
+
+// The groups that the pairs of `joins` link together.
+std::vector<std::vector<size_t>> collision_groups(const std::vector<Joins>& joins, size_t count) {
+  DisjointSets collisions(count);
+  for (const Joins& set : joins)
+    for (const auto& [a, b] : set) collisions.join(a, b);
+  std::vector<std::vector<size_t>> groups;
+  std::vector<size_t> group_of(count, SIZE_MAX);
+  for (size_t i = 0; i < count; ++i) {
     size_t root = collisions.find(i);
     if (root == i) continue;
     if (group_of[root] == SIZE_MAX) {
@@ -220,4 +288,42 @@ std::vector<std::vector<size_t>> separate_modules(std::vector<Module>& modules) 
     groups[group_of[root]].push_back(i);
   }
   return groups;
+}
+
+}  // namespace
+
+std::vector<std::vector<size_t>> separate_modules(std::vector<Module>& modules) {
+  for (Module& m : modules) {
+    m.tail_offset = kSigNoTail;
+    m.tail_byte = 0;
+    m.reference = -1;
+  }
+  std::vector<std::pair<size_t, size_t>> sets = length_sets(modules);
+  std::vector<Joins> joins(sets.size());
+  for (size_t k = 0; k < sets.size(); ++k) LengthSet(modules, sets[k].first, sets[k].second, joins[k], nullptr).separate();
+  auto has_reference = [&](size_t k) {
+    return std::any_of(modules.begin() + static_cast<long>(sets[k].first), modules.begin() + static_cast<long>(sets[k].second),
+                       [](const Module& m) { return m.reference >= 0; });
+  };
+  std::vector<size_t> with_references;
+  for (size_t k = 0; k < sets.size(); ++k)
+    if (has_reference(k)) with_references.push_back(k);
+  if (with_references.empty()) return collision_groups(joins, modules.size());
+  // A reference whose target the matcher names elsewhere in the file is one
+  // it can check; the others hold only if that target is named some other
+  // way. The sets that kept a reference choose again, preferring those.
+  std::vector<std::vector<size_t>> groups = collision_groups(joins, modules.size());
+  NameSet nameable = nameable_names(modules, groups);
+  auto may_change = [&](size_t k) {  // without a nameable target the first choice stands
+    for (size_t i = sets[k].first; i < sets[k].second; ++i)
+      for (const ModuleReference& reference : modules[i].references)
+        if (nameable.count(reference.target) != 0) return true;
+    return false;
+  };
+  for (size_t k : with_references) {
+    if (!may_change(k)) continue;
+    joins[k].clear();
+    LengthSet(modules, sets[k].first, sets[k].second, joins[k], &nameable).choose_references();
+  }
+  return collision_groups(joins, modules.size());
 }

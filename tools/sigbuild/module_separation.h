@@ -12,8 +12,10 @@
 // matcher standing on that other module's bytes tries them all. So each
 // module gets the tail offset that rejects the most others of its length (the
 // lowest such offset on a tie) and then, for the ones still left, the
-// reference that rejects the most of them (the lowest offset on a tie). It
-// gets neither when nothing needs rejecting. Modules that one of them still
+// reference that rejects the most of them; on a tie, one whose target the
+// same file names unambiguously (a name of one module only, outside every
+// collision group, alone with its pattern), then the lowest offset. It gets
+// neither when nothing needs rejecting. Modules that one of them still
 // cannot reject and that carry different names collide; the collision groups
 // are the sets that such pairs link together.
 #pragma once

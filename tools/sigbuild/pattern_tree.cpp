@@ -9,6 +9,7 @@ DraftModule draft_module(const Module& m) {
   out.crc_length = m.crc_length;
   out.crc_value = m.crc_value;
   out.length = static_cast<uint16_t>(m.length());
+  out.libfuncs.reserve(m.names.size());
   for (const ModuleName& name : m.names) {
     uint8_t flags = name.local ? kSigLibfuncLocal : 0;
     if (m.unresolved) flags |= kSigLibfuncUnresolved;
@@ -54,6 +55,7 @@ class TreeBuilder {
   void fill(size_t node, size_t first, size_t last, size_t depth) {
     if (pattern_element(modules_[first], depth) == kEndElement &&
         pattern_element(modules_[last - 1], depth) == kEndElement) {
+      tree_.nodes[node].modules.reserve(last - first);
       for (size_t i = first; i < last; ++i) tree_.nodes[node].modules.push_back(draft_module(modules_[i]));
       return;
     }
@@ -63,6 +65,7 @@ class TreeBuilder {
       while (end < last && pattern_element(modules_[end], depth) == element) ++end;
       size_t run = element == kEndElement ? 0 : shared_run(begin, end, depth);
       DraftChild child;
+      child.pattern.reserve(run);
       for (size_t k = depth; k < depth + run; ++k) {
         int e = pattern_element(modules_[begin], k);
         child.pattern.push_back(e == kVariantElement ? PatternByte{0, 0} : PatternByte{1, static_cast<uint8_t>(e)});
