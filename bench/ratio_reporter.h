@@ -6,6 +6,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
@@ -46,6 +47,16 @@ inline bool InitializeRepeatedAndInterleaved(int argc, char** argv) {
   int count = static_cast<int>(args.size());
   benchmark::Initialize(&count, args.data());
   return !benchmark::ReportUnrecognizedArguments(count, args.data());
+}
+
+// Runs every registered benchmark and prints the ratio of the medians of `slow`
+// and `fast` as "<what> (median CPU time): <ratio> (target: <target>)".
+inline void RunAndPrintRatio(const char* slow, const char* fast, const char* what, const char* target) {
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  const double ratio = reporter.Ratio(slow, fast);
+  if (ratio > 0) std::printf("%s (median CPU time): %.2f (target: %s)\n", what, ratio, target);
 }
 
 }  // namespace zav::bench

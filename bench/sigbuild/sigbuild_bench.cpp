@@ -87,10 +87,6 @@ BENCHMARK(BM_LlvmReadingBaseline)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   if (!zav::bench::InitializeRepeatedAndInterleaved(argc, argv)) return 1;
-  zav::bench::RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  const double ratio = reporter.Ratio("BM_Sigbuild", "BM_LlvmReadingBaseline");
-  if (ratio > 0) std::printf("sigbuild / reading with LLVM alone (median CPU time): %.2f (target: at most 2.0)\n", ratio);
+  zav::bench::RunAndPrintRatio("BM_Sigbuild", "BM_LlvmReadingBaseline", "sigbuild / reading with LLVM alone", "at most 2.0");
   return 0;
 }

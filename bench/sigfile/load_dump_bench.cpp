@@ -159,10 +159,6 @@ BENCHMARK(BM_InflateAndWriteBaseline)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   if (!zav::bench::InitializeRepeatedAndInterleaved(argc, argv)) return 1;
-  zav::bench::RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  const double ratio = reporter.Ratio("BM_LoadAndDump", "BM_InflateAndWriteBaseline");
-  if (ratio > 0) std::printf("load and dump / inflate and write (median CPU time): %.2f (target: at most 2.0)\n", ratio);
+  zav::bench::RunAndPrintRatio("BM_LoadAndDump", "BM_InflateAndWriteBaseline", "load and dump / inflate and write", "at most 2.0");
   return 0;
 }
