@@ -3,6 +3,8 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include <llvm/Support/MemoryBuffer.h>
+
 #include "base/messages.h"
 
 namespace zav::scan {
@@ -50,10 +52,18 @@ class CapturedReport {
 }  // namespace
 
 bool LoadSignatureFile(const std::string& path, LoadedSignature* loaded, std::string* error) {
+  // Read whole and loaded from memory: a compressed body is unpacked there too,
+  // with no temporary file per signature file.
+  llvm::ErrorOr<std::unique_ptr<llvm::MemoryBuffer>> file =
+      llvm::MemoryBuffer::getFile(path, /*IsText=*/false, /*RequiresNullTerminator=*/false);
+  if (!file) {
+    *error = path + ": cannot open the file (" + file.getError().message() + ")";
+    return false;
+  }
   CapturedReport report;
-  SignatureOwner header(load_signature(path.c_str()));
+  SignatureOwner header(load_signature_bytes((*file)->getBufferStart(), (*file)->getBufferSize()));
   if (!header) {
-    *error = path + ": " + (CapturedReport::text().empty() ? "cannot open the file" : CapturedReport::text());
+    *error = path + ": " + CapturedReport::text();
     return false;
   }
   if (header->processor_id != kIntel80x86) {
