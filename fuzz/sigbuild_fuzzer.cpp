@@ -5,6 +5,7 @@
 // fault, and so is any read outside the input.
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,12 +22,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<Module> modules;
   std::vector<LeftOut> left_out;
   std::vector<std::string> sources;
+  std::vector<std::shared_ptr<const std::string>> section_names;  // the modules view them
   CutLimits limits;
   limits.min_length = 2;
   std::string error;
   read_objects(bytes, "fuzz.o",
                [&](const ObjectCode& object, std::string*) {
                  sources.push_back(object.source);
+                 section_names.insert(section_names.end(), object.section_names.begin(), object.section_names.end());
                  cut_modules(object, static_cast<uint32_t>(sources.size() - 1), limits, &modules, &left_out);
                  return true;
                },

@@ -2,7 +2,9 @@
 # The recognition evaluation: builds the programs of eval/programs with
 # mingw-w64 for i686 and x86_64 at -O0, -O2 and -Os, linked statically against
 # libmingwex, libgcc, libstdc++ and libz; makes one signature file per library
-# and architecture with sigbuild; scans a stripped copy of every program with
+# and architecture with sigbuild from every library the linker takes code from
+# (those four, and the toolchain's own: libmingw32, libmsvcrt's static parts,
+# libgcc_eh, libkernel32); scans a stripped copy of every program with
 # sigscan (strict mode, plug-in mode, and "strict+starts": strict mode given
 # every function start, which tells lost starts from signatures that do not
 # match); scores the names against the unstripped image's symbols and linker
@@ -36,7 +38,7 @@ while [[ $# -gt 0 ]]; do
 done
 
 arches=(i686 x86_64)
-libraries=(libstdc++ libmingwex libgcc libz)
+libraries=(libstdc++ libmingwex libgcc libz libmingw32 libmsvcrt libgcc_eh libkernel32)
 if [[ $short -eq 1 ]]; then
   programs=(zpack.cpp)
   levels=(O2)

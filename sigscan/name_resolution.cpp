@@ -53,49 +53,34 @@ class Round {
   explicit Round(const NameMap& names) : names_(names) {}
 
   void Decide(const StartCandidates& start) {
-    const Candidate* winner = nullptr;
-    std::vector<const Candidate*> ambiguous;
-    for (size_t first = 0; first < start.candidates.size();) {
-      size_t end = first;
-      while (end < start.candidates.size() && start.candidates[end].signature == start.candidates[first].signature)
-        ++end;
-      live_.clear();
-      undecided_.clear();
-      fitting_.clear();
-      for (size_t k = first; k < end; ++k) {
-        const Candidate& candidate = start.candidates[k];
-        if (Unresolved(*candidate.module)) {
-          undecided_.push_back(&candidate);
-          fitting_.push_back(&candidate);
-          continue;
-        }
-        const Check check = Reference(candidate);
-        if (check == Check::kFails) continue;
-        (check == Check::kHolds ? live_ : undecided_).push_back(&candidate);
+    live_.clear();
+    undecided_.clear();
+    fitting_.clear();
+    for (const Candidate& candidate : start.candidates) {
+      if (Unresolved(*candidate.module)) {
+        undecided_.push_back(&candidate);
         fitting_.push_back(&candidate);
+        continue;
       }
-      // A module that names nothing itself (flagged, or its reference not
-      // decidable yet) still fits the bytes: unless it gives the same name,
-      // it leaves the start open rather than handing it to a sibling.
-      const auto gives_first_name = [&](const Candidate* c) {
-        return Same(FirstName(*c->module), FirstName(*live_[0]->module));
-      };
-      const bool one_name = !live_.empty() && std::all_of(live_.begin(), live_.end(), gives_first_name) &&
-                            std::all_of(undecided_.begin(), undecided_.end(), gives_first_name);
-      if (one_name) {
-        if (!winner) {
-          winner = live_[0];
-          Propose(start.address, *winner);
-        } else if (!Same(FirstName(*live_[0]->module), FirstName(*winner->module))) {
-          conflicts_.push_back({{start.address, FirstName(*winner->module), winner},
-                                {start.address, FirstName(*live_[0]->module), live_[0]}});
-        }
-      } else if (ambiguous.empty()) {
-        ambiguous = fitting_;
-      }
-      first = end;
+      const Check check = Reference(candidate);
+      if (check == Check::kFails) continue;
+      (check == Check::kHolds ? live_ : undecided_).push_back(&candidate);
+      fitting_.push_back(&candidate);
     }
-    if (!winner && !ambiguous.empty()) ambiguous_.push_back({start.address, std::move(ambiguous)});
+    // A module that names nothing itself (flagged, or its reference not
+    // decidable yet) still fits the bytes: unless it gives the same name, it
+    // leaves the start open rather than handing it to a sibling. Modules of
+    // other signature files count alike: the same bytes under two libraries'
+    // different names are no more decided than under one library's.
+    const auto gives_first_name = [&](const Candidate* c) {
+      return Same(FirstName(*c->module), FirstName(*live_[0]->module));
+    };
+    const bool one_name = !live_.empty() && std::all_of(live_.begin(), live_.end(), gives_first_name) &&
+                          std::all_of(undecided_.begin(), undecided_.end(), gives_first_name);
+    if (one_name)
+      Propose(start.address, *live_[0]);  // the earliest file's module: candidates are in file order
+    else if (!fitting_.empty())
+      ambiguous_.push_back({start.address, fitting_});
   }
 
   // The names of the round, one per address, and the conflicts among them.

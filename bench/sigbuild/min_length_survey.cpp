@@ -44,6 +44,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::vector<std::unique_ptr<MappedInput>> inputs;
+  std::vector<std::shared_ptr<const std::string>> section_names;  // the modules view them
   std::vector<Function> functions;
   for (int i = 1; i < argc; ++i) {
     std::string error;
@@ -52,6 +53,7 @@ int main(int argc, char** argv) {
     std::vector<LeftOut> left_out;
     auto visit = [&](const ObjectCode& object, std::string*) {
       size_t first = modules.size();
+      section_names.insert(section_names.end(), object.section_names.begin(), object.section_names.end());
       cut_modules(object, 0, CutLimits{}, &modules, &left_out);
       for (size_t k = first; k < modules.size(); ++k)
         functions.push_back({modules[k], static_cast<size_t>(i), code_of(object.machine, modules[k].bytes)});

@@ -2,11 +2,49 @@
 
 #include <algorithm>
 
+#include "section_function_name.h"
+
 namespace zav::eval {
 namespace {
 
 bool is_code_section(const std::string& name) {
   return name == ".text" || name.rfind(".text$", 0) == 0 || name.rfind(".text.", 0) == 0;
+}
+
+// A function whose object kept no symbol for it has one in the image neither;
+// the ".text$NAME" input section it came in names it, as sigbuild names its
+// module. Keeps `truth` and `homes` in step, by address.
+void add_functions_named_by_section(const std::string& machine, const std::vector<const MapInputSection*>& code,
+                                    std::vector<TruthFunction>* truth, std::vector<const MapInputSection*>* homes) {
+  const Machine object_machine = machine == "i386" ? Machine::kI386 : Machine::kX86_64;
+  std::vector<std::pair<TruthFunction, const MapInputSection*>> added;
+  for (const MapInputSection* home : code) {
+    auto first = std::lower_bound(truth->begin(), truth->end(), home->address,
+                                  [](const TruthFunction& f, uint64_t a) { return f.address < a; });
+    if (first != truth->end() && first->address < home->address + home->size) continue;
+    std::string name = section_function_name(home->section, object_machine);
+    if (name.empty()) continue;
+    TruthFunction f;
+    f.address = home->address;
+    f.library = home->library;
+    f.member = home->member;
+    f.section = home->section;
+    f.names.push_back(std::move(name));
+    f.typed_function = true;
+    added.emplace_back(std::move(f), home);
+  }
+  if (added.empty()) return;
+  std::vector<std::pair<TruthFunction, const MapInputSection*>> all;
+  all.reserve(truth->size() + added.size());
+  for (size_t i = 0; i < truth->size(); ++i) all.emplace_back(std::move((*truth)[i]), (*homes)[i]);
+  for (auto& entry : added) all.push_back(std::move(entry));
+  std::stable_sort(all.begin(), all.end(), [](const auto& a, const auto& b) { return a.first.address < b.first.address; });
+  truth->clear();
+  homes->clear();
+  for (auto& entry : all) {
+    truth->push_back(std::move(entry.first));
+    homes->push_back(entry.second);
+  }
 }
 
 }  // namespace
@@ -41,6 +79,7 @@ std::vector<TruthFunction> build_truth(const ImageSymbols& symbols, const std::v
     f.typed_function |= symbol.typed_function;
     f.global |= symbol.global;
   }
+  add_functions_named_by_section(symbols.machine, code, &truth, &homes);
   for (size_t i = 0; i < truth.size(); ++i) {
     uint64_t end = homes[i]->address + homes[i]->size;
     if (i + 1 < truth.size() && homes[i + 1] == homes[i]) end = truth[i + 1].address;

@@ -36,8 +36,10 @@ using CodeMeasure = std::function<uint64_t(std::string_view bytes)>;
 // The functions of `symbols` that lie inside a code input section of `map`
 // (".text" and ".text$...", ".text.*"), sorted by address. Symbols outside
 // every such section (lists the linker builds, import thunks placed by the
-// linker script) are not functions of any object and are left out. A function
-// whose bytes the image does not hold has a code size of 0.
+// linker script) are not functions of any object and are left out. A
+// ".text$NAME" section that holds no symbol is one function named NAME
+// (section_function_name.h). A function whose bytes the image does not hold
+// has a code size of 0.
 std::vector<TruthFunction> build_truth(const ImageSymbols& symbols, const std::vector<MapInputSection>& map,
                                        const CodeMeasure& measure);
 

@@ -51,6 +51,30 @@ TEST(Truth, CutsFunctionsAtTheirNeighboursAndSectionEnds) {
   EXPECT_EQ(function_at(truth, 0x1031), nullptr);
 }
 
+TEST(Truth, AFunctionSectionWithoutSymbolsIsAFunctionNamedByIt) {
+  for (const auto& [machine, name] : {std::pair<const char*, const char*>{"i386", "__ZL4halfi"}, {"x86_64", "_ZL4halfi"}}) {
+    ImageSymbols image;
+    image.machine = machine;
+    image.symbols = {symbol(0x1000, "_a"), symbol(0x1040, "_b")};
+    const std::vector<MapInputSection> map = {
+        {".text$_ZL4halfi", 0x1000, 0x10, "libstdc++", "x.o"},  // _a is in it: named by its symbol
+        {".text$_ZL4halfi", 0x1010, 0x20, "libstdc++", "y.o"},  // no symbol in it
+        {".text", 0x1030, 0x10, "libz", "z.o"},                 // no symbol, no name to take
+        {".text$_b", 0x1040, 0x10, "libz", "b.o"},
+    };
+    const std::vector<TruthFunction> truth = build_truth(image, map, [](std::string_view bytes) { return bytes.size(); });
+    ASSERT_EQ(truth.size(), 3u) << machine;
+    EXPECT_EQ(truth[0].names, std::vector<std::string>{"_a"});
+    EXPECT_EQ(truth[1].address, 0x1010u);
+    EXPECT_EQ(truth[1].names, std::vector<std::string>{name});
+    EXPECT_EQ(truth[1].size, 0x20u);
+    EXPECT_EQ(truth[1].member, "y.o");
+    EXPECT_TRUE(truth[1].typed_function);
+    EXPECT_FALSE(truth[1].global);
+    EXPECT_EQ(truth[2].names, std::vector<std::string>{"_b"});
+  }
+}
+
 // A program linked by mingw-w64 the way the evaluation links them.
 class LinkedImage : public ::testing::TestWithParam<const char*> {};
 

@@ -214,17 +214,30 @@ TEST_F(ScanRule, AReferenceMustLeadToTheNameItWants) {
   EXPECT_EQ(Named(Scan({caller + callee}, MatchMode::kStrict, {0x1040})), Names{});
 }
 
-TEST_F(ScanRule, TheEarlierSignatureFileWinsAConflict) {
+TEST_F(ScanRule, SignatureFilesThatDisagreeLeaveTheStartToTheStrictRule) {
   const std::string first = "5589E583EC08:\n  0. 00 0000 000A 0000:_first\n";
   const std::string second = "5589E583EC08:\n  0. 00 0000 000A 0000:_second\n";
-  for (MatchMode mode : {MatchMode::kStrict, MatchMode::kPlugin}) {
-    ScanResult result = Scan({first, second}, mode, {0x1000});
-    EXPECT_EQ(Named(result), Names{"401000 0 _first"});
-    ASSERT_EQ(result.conflicts.size(), 1u);
-    EXPECT_EQ(result.conflicts[0].dropped.name, "_second");
-    EXPECT_EQ(result.conflicts[0].dropped.signature, 1u);
+  const std::string flagged = "5589E583EC08:\n  0. 00 0000 000A (!)0000:_second\n";
+  // The plug-in's rule: the earlier file names, the later file's name is a conflict.
+  ScanResult plugin = Scan({first, second}, MatchMode::kPlugin, {0x1000});
+  EXPECT_EQ(Named(plugin), Names{"401000 0 _first"});
+  ASSERT_EQ(plugin.conflicts.size(), 1u);
+  EXPECT_EQ(plugin.conflicts[0].dropped.name, "_second");
+  EXPECT_EQ(plugin.conflicts[0].dropped.signature, 1u);
+  // The strict rule weighs both files' modules as one set of candidates.
+  for (const auto& files : {std::vector<std::string>{first, second}, std::vector<std::string>{second, first},
+                            std::vector<std::string>{first, flagged}}) {
+    ScanResult strict = Scan(files, MatchMode::kStrict, {0x1000});
+    EXPECT_EQ(Named(strict), Names{});
+    ASSERT_EQ(strict.ambiguous.size(), 1u);
+    EXPECT_EQ(strict.ambiguous[0].candidates.size(), 2u);
+    EXPECT_EQ(strict.ambiguous[0].candidates[1].signature, 1u);
+    EXPECT_TRUE(strict.conflicts.empty());
   }
-  EXPECT_TRUE(Scan({first, first}, MatchMode::kStrict, {0x1000}).conflicts.empty());
+  // Files that agree name the start from the earlier one.
+  ScanResult agreed = Scan({first, first}, MatchMode::kStrict, {0x1000});
+  EXPECT_EQ(Named(agreed), Names{"401000 0 _first"});
+  EXPECT_TRUE(agreed.conflicts.empty());
 }
 
 }  // namespace

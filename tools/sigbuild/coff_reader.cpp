@@ -5,11 +5,13 @@
 #include <llvm/Object/COFFImportFile.h>
 #include <llvm/Support/MemoryBuffer.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <vector>
 
 #include "relocation_width.h"
+#include "section_function_name.h"
 
 namespace {
 
@@ -54,7 +56,7 @@ class ObjectReader {
       return fail(error_, code_.source,
                   "an object for machine " + hex(machine) + "; sigbuild reads i386 (14C) and x86-64 (8664) objects");
     code_.machine = static_cast<Machine>(machine);
-    return read_sections() && read_symbols();
+    return read_sections() && read_symbols() && name_functions_by_section();
   }
 
  private:
@@ -76,6 +78,7 @@ class ObjectReader {
       llvm::ArrayRef<uint8_t> bytes;
       if (llvm::Error cause = object_.getSectionContents(*section, bytes)) return fail(error_, where(number), std::move(cause));
       slot_of_section_[number] = static_cast<int32_t>(code_.sections.size());
+      number_of_slot_.push_back(number);
       code_.sections.emplace_back();
       code_.sections.back().bytes = std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
       if (!read_relocations(number, **section, code_.sections.back())) return false;
@@ -158,10 +161,35 @@ class ObjectReader {
     return true;
   }
 
+  // A ".text$NAME" section that no symbol names a module of holds one
+  // function whose symbol was stripped; its section's name names it.
+  bool name_functions_by_section() {
+    for (size_t slot = 0; slot < code_.sections.size(); ++slot) {
+      CodeSection& section = code_.sections[slot];
+      const uint32_t number = number_of_slot_[slot];
+      const bool named = std::any_of(section.symbols.begin(), section.symbols.end(),
+                                     [](const CodeSymbol& symbol) { return symbol.function || symbol.external; });
+      if (named || section.bytes.empty()) continue;
+      llvm::Expected<const coff_section*> header = object_.getSection(static_cast<int32_t>(number));
+      if (!header) return fail(error_, where(number), header.takeError());
+      llvm::Expected<llvm::StringRef> section_name = object_.getSectionName(*header);
+      if (!section_name) return fail(error_, where(number), section_name.takeError());
+      std::string name = section_function_name(view(*section_name), code_.machine);
+      if (name.empty()) continue;
+      code_.section_names.push_back(std::make_shared<const std::string>(std::move(name)));
+      CodeSymbol symbol;
+      symbol.name = *code_.section_names.back();
+      symbol.function = true;
+      section.symbols.push_back(symbol);
+    }
+    return true;
+  }
+
   const COFFObjectFile& object_;
   ObjectCode& code_;
   std::string* error_;
   std::vector<int32_t> slot_of_section_;  // by section number: index in code_.sections, or -1
+  std::vector<uint32_t> number_of_slot_;  // by index in code_.sections: the section's number
 };
 
 bool read_archive(const Archive& archive, const std::string& file, const ObjectVisitor& visit, std::string* error);

@@ -35,7 +35,8 @@ std::unique_ptr<MappedInput> map_input(const std::string& path, std::string* err
 
 // Called once for every object, in file and member order. The record is valid
 // only during the call; the bytes and names it views lie in the input and live
-// as long as it. Returning false stops the reading; `error` then holds the
+// as long as it, except the names made from section names, which live as long
+// as someone holds their pointers (ObjectCode::section_names). Returning false stops the reading; `error` then holds the
 // visitor's message.
 using ObjectVisitor = std::function<bool(const ObjectCode& object, std::string* error)>;
 

@@ -4,11 +4,13 @@
 // extraction policy (module_cutter.h) works on them alone, so that it is
 // tested and fuzzed without object files.
 //
-// Names and bytes are views into the input's memory: a record lives no longer
-// than the buffer the reader mapped for it.
+// Names and bytes are views into the input's memory, or into the object
+// record's own list of names made from section names: a record lives no
+// longer than the buffer the reader mapped for it.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,4 +48,8 @@ struct ObjectCode {
   std::string source;  // "file" or "archive(member)", for messages
   Machine machine = Machine::kI386;
   std::vector<CodeSection> sections;  // the code sections, in section-table order
+  // Names of functions that only their section names (section_function_name.h),
+  // each held apart, so that the symbols' views stay put when the record is
+  // moved or copied.
+  std::vector<std::shared_ptr<const std::string>> section_names;
 };

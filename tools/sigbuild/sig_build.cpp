@@ -63,6 +63,7 @@ class Builder {
     ++summary_.objects;
     if (progress_ && summary_.objects % 64 == 0) progress_(input, summary_.objects);
     sources_.push_back(object.source);
+    section_names_.insert(section_names_.end(), object.section_names.begin(), object.section_names.end());
     CutLimits limits;
     limits.min_length = options_.min_length;
     summary_.functions += cut_modules(object, static_cast<uint32_t>(sources_.size() - 1), limits, &modules_, &left_out_);
@@ -140,6 +141,7 @@ class Builder {
   Machine machine_ = Machine::kI386;
   std::string first_source_;
   std::vector<std::unique_ptr<MappedInput>> inputs_;
+  std::vector<std::shared_ptr<const std::string>> section_names_;  // what the modules' other names view
   std::vector<std::string> sources_;  // by Module::source
   std::vector<Module> modules_;
   std::vector<LeftOut> left_out_;

@@ -139,6 +139,20 @@ TEST(FixtureExtraction, OneFunctionPerSectionIsTheWholeSection) {
   }
 }
 
+TEST(FixtureExtraction, AFunctionWithoutASymbolIsNamedByItsSection) {
+  for (const char* arch : kFixtureArchitectures) {
+    SCOPED_TRACE(arch);
+    std::vector<Module> whole = cut_fixture(read_fixture(arch, "sections.o"), 1);
+    std::vector<Module> stripped = cut_fixture(read_fixture(arch, "sections-stripped.o"), 1);
+    ASSERT_EQ(first_names(stripped), first_names(whole));
+    const Module* halve = find_module(stripped, c_symbol(arch, "halve"));
+    ASSERT_NE(halve, nullptr);
+    EXPECT_TRUE(halve->names[0].local);
+    EXPECT_EQ(halve->names[0].offset, 0u);
+    EXPECT_EQ(halve->bytes, find_module(whole, c_symbol(arch, "halve"))->bytes);
+  }
+}
+
 TEST(FixtureExtraction, ArchivesOfBothKindsHoldTheObjectsModules) {
   for (const char* arch : kFixtureArchitectures) {
     SCOPED_TRACE(arch);

@@ -24,13 +24,16 @@ FixtureObjects read_fixture(const std::string& arch, const std::string& file) {
   std::stringstream content;
   content << in.rdbuf();
   fixture.bytes = std::make_shared<std::string>(content.str());
-  // Modules cut from it keep views into it: it lives as long as the program.
-  static std::vector<std::shared_ptr<std::string>> kept_alive;
+  // Modules cut from it keep views into it and into the names made from its
+  // section names: they live as long as the program.
+  static std::vector<std::shared_ptr<const std::string>> kept_alive;
   kept_alive.push_back(fixture.bytes);
   std::string error;
   bool read = read_objects(*fixture.bytes, file,
                            [&](const ObjectCode& object, std::string*) {
                              fixture.objects.push_back(object);
+                             kept_alive.insert(kept_alive.end(), object.section_names.begin(),
+                                               object.section_names.end());
                              return true;
                            },
                            &error);
