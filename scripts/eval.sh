@@ -17,17 +17,20 @@
 #   --tools DIR        folder holding sigbuild, sigscan and sigeval (default: build
 #                      the native release and use build/release/bin)
 #   --check            exit 1 when strict precision < 99.9% or recall < 90% on
-#                      either architecture
+#                      either architecture (the targets)
+#   --floor P R        exit 1 when strict precision < P% or recall < R% on
+#                      either architecture (a floor of one's own)
 #   --min-length N     the signature files' minimum module length (default:
 #                      sigbuild's own)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 
-short=0 check=0 out="" tools="" min_length=""
+short=0 out="" tools="" min_length="" floor=()
 while [[ $# -gt 0 ]]; do
   case "$1" in
     --short) short=1 ;;
-    --check) check=1 ;;
+    --check) floor=(99.9 90) ;;
+    --floor) floor=("$2" "$3"); shift 2 ;;
     --out) out="$2"; shift ;;
     --tools) tools="$2"; shift ;;
     --min-length) min_length="$2"; shift ;;
@@ -126,7 +129,7 @@ for arch in "${arches[@]}"; do
 done
 
 report=("$tools/sigeval" report --timings "$timings" --json "$out/summary.json" --plot-data "$out/plot.dat")
-[[ $check -eq 1 ]] && report+=(--require strict 99.9 90)
+[[ ${#floor[@]} -eq 2 ]] && report+=(--require strict "${floor[@]}")
 status=0
 "${report[@]}" "$out"/results/*.json | tee "$out/summary.txt" || status=$?
 

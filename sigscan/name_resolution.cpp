@@ -31,13 +31,57 @@ NamedAddress Materialize(const Name& n) {
   return {n.address, n.name, n.candidate->signature, n.candidate->module->length};
 }
 
-using NameMap = std::unordered_map<uint64_t, const char*>;
-
 // One name proposed for an address, and what ranks it among the others.
 struct Proposal {
   Name name;
   bool entry;     // from a later entry of a module, not its first
   uint64_t from;  // the start whose module proposed it
+};
+
+// Whether `module`, placed at `start`, gives `address` the name `wanted`:
+// its chosen name, or an alias beside it.
+bool Gives(const SigModule& module, uint64_t start, uint64_t address, const char* wanted) {
+  for (uint32_t k = 0; k < module.libfunc_count; ++k)
+    if (int64_t(start) + module.libfuncs[k].offset == int64_t(address) && Same(module.libfuncs[k].name, wanted))
+      return true;
+  return false;
+}
+
+// The name chosen for each address in a round, with the module that gave it.
+using NameMap = std::unordered_map<uint64_t, Proposal>;
+
+bool SameNames(const NameMap& a, const NameMap& b) {
+  if (a.size() != b.size()) return false;
+  for (const auto& [address, p] : a) {
+    const auto other = b.find(address);
+    if (other == b.end() || other->second.name.candidate != p.name.candidate || other->second.from != p.from)
+      return false;
+  }
+  return true;
+}
+
+// Every name that some candidate module of some start would give an address,
+// whether or not it is decided: a reference to an address that no candidate
+// could give the wanted name fails, before that address has a name at all.
+class PossibleNames {
+ public:
+  explicit PossibleNames(const std::vector<StartCandidates>& starts) {
+    for (const StartCandidates& start : starts)
+      for (const Candidate& candidate : start.candidates)
+        for (uint32_t k = 0; k < candidate.module->libfunc_count; ++k) {
+          const int64_t address = int64_t(start.address) + candidate.module->libfuncs[k].offset;
+          if (address >= 0) names_[uint64_t(address)].push_back(candidate.module->libfuncs[k].name);
+        }
+  }
+
+  // Null when no candidate gives `address` a name.
+  const std::vector<const char*>* At(uint64_t address) const {
+    const auto found = names_.find(address);
+    return found == names_.end() ? nullptr : &found->second;
+  }
+
+ private:
+  std::unordered_map<uint64_t, std::vector<const char*>> names_;
 };
 
 bool Ranks(const Proposal& a, const Proposal& b) {
@@ -50,7 +94,7 @@ bool Ranks(const Proposal& a, const Proposal& b) {
 
 class Round {
  public:
-  explicit Round(const NameMap& names) : names_(names) {}
+  Round(const NameMap& names, const PossibleNames& possible) : names_(names), possible_(possible) {}
 
   void Decide(const StartCandidates& start) {
     live_.clear();
@@ -97,7 +141,7 @@ class Round {
         continue;
       }
       chosen_.push_back(p);
-      (*names)[p.name.address] = p.name.name;
+      names->emplace(p.name.address, p);
     }
   }
 
@@ -120,14 +164,28 @@ class Round {
  private:
   enum class Check { kHolds, kFails, kUndecided };
 
-  // A reference fails when the instruction refers to no address or to one
-  // named otherwise; while its target has no name it is undecided.
+  // A reference holds when the instruction refers to an address named as it
+  // wants, or, while the address has no name, to one that a candidate there
+  // would give that name: the bytes at the target fit it, and whatever is
+  // decided there, a look-alike that wants another name cannot be at the
+  // start. It fails when the instruction refers to no address, to one named
+  // otherwise, or to one whose candidates never give the name; it is
+  // undecided when no candidate fits the target at all.
   Check Reference(const Candidate& candidate) const {
     if (!candidate.has_reference) return Check::kHolds;
     if (!candidate.reference_found) return Check::kFails;
+    const char* wanted = candidate.module->referenced_name;
     const auto named = names_.find(candidate.reference_target);
-    if (named == names_.end()) return Check::kUndecided;
-    return Same(named->second, candidate.module->referenced_name) ? Check::kHolds : Check::kFails;
+    if (named != names_.end()) {
+      const Proposal& p = named->second;
+      return Gives(*p.name.candidate->module, p.from, candidate.reference_target, wanted) ? Check::kHolds
+                                                                                          : Check::kFails;
+    }
+    const std::vector<const char*>* possible = possible_.At(candidate.reference_target);
+    if (possible == nullptr) return Check::kUndecided;
+    return std::any_of(possible->begin(), possible->end(), [&](const char* name) { return Same(name, wanted); })
+               ? Check::kHolds
+               : Check::kFails;
   }
 
   void Propose(uint64_t start, const Candidate& candidate) {
@@ -140,6 +198,7 @@ class Round {
   }
 
   const NameMap& names_;
+  const PossibleNames& possible_;
   std::vector<const Candidate*> live_, undecided_, fitting_;
   std::vector<Proposal> proposals_;
   std::vector<Proposal> chosen_;
@@ -150,13 +209,14 @@ class Round {
 }  // namespace
 
 void ResolveNames(const std::vector<StartCandidates>& starts, ScanResult* result) {
+  const PossibleNames possible(starts);
   NameMap names;
   for (uint32_t pass = 1;; ++pass) {
-    Round round(names);
+    Round round(names, possible);
     for (const StartCandidates& start : starts) round.Decide(start);
     NameMap next;
     round.Settle(&next);
-    if (next == names || pass == kMaxResolutionPasses) {
+    if (SameNames(next, names) || pass == kMaxResolutionPasses) {
       round.Fill(result);
       result->summary.passes = pass;
       return;
