@@ -214,6 +214,25 @@ TEST_F(ScanRule, AReferenceMustLeadToTheNameItWants) {
   EXPECT_EQ(Named(Scan({caller + callee}, MatchMode::kStrict, {0x1040})), Names{});
 }
 
+TEST_F(ScanRule, AReferenceToAnUndecidedTargetHoldsWhenACandidateThereGivesItsName) {
+  // Two callers told apart only by their callee; the callee's bytes fit two
+  // flagged look-alikes, so its address is never named.
+  const std::string callers =
+      "5589E5E8........5DC3:\n  0. 00 0000 000A 0000:_caller_a (REF 0004: _callee_a)\n"
+      "  1. 00 0000 000A 0000:_caller_b (REF 0004: _callee_b)\n";
+  const auto callees = [](const char* second) {
+    return "5589E531C05DC3:\n  0. 00 0000 0007 (!)0000:_callee_a\n  1. 00 0000 0007 (!)0000:" + std::string(second) +
+           "\n";
+  };
+  // No candidate at the callee gives _callee_b: caller_b is set aside.
+  EXPECT_EQ(Named(Scan({callers + callees("_other")}, MatchMode::kStrict, {0x1020, 0x1040})),
+            Names{"401040 0 _caller_a"});
+  // Both callees fit there: both callers stay, and the caller is not named.
+  ScanResult both = Scan({callers + callees("_callee_b")}, MatchMode::kStrict, {0x1020, 0x1040});
+  EXPECT_EQ(Named(both), Names{});
+  EXPECT_EQ(both.ambiguous.size(), 2u);
+}
+
 TEST_F(ScanRule, SignatureFilesThatDisagreeLeaveTheStartToTheStrictRule) {
   const std::string first = "5589E583EC08:\n  0. 00 0000 000A 0000:_first\n";
   const std::string second = "5589E583EC08:\n  0. 00 0000 000A 0000:_second\n";
