@@ -65,23 +65,30 @@ bool SameNames(const NameMap& a, const NameMap& b) {
 // could give the wanted name fails, before that address has a name at all.
 class PossibleNames {
  public:
+  using Entry = std::pair<uint64_t, const char*>;
+
   explicit PossibleNames(const std::vector<StartCandidates>& starts) {
     for (const StartCandidates& start : starts)
       for (const Candidate& candidate : start.candidates)
         for (uint32_t k = 0; k < candidate.module->libfunc_count; ++k) {
           const int64_t address = int64_t(start.address) + candidate.module->libfuncs[k].offset;
-          if (address >= 0) names_[uint64_t(address)].push_back(candidate.module->libfuncs[k].name);
+          if (address >= 0) names_.emplace_back(uint64_t(address), candidate.module->libfuncs[k].name);
         }
+    std::sort(names_.begin(), names_.end(), [](const Entry& a, const Entry& b) { return a.first < b.first; });
   }
 
-  // Null when no candidate gives `address` a name.
-  const std::vector<const char*>* At(uint64_t address) const {
-    const auto found = names_.find(address);
-    return found == names_.end() ? nullptr : &found->second;
+  // The names that candidates give `address`; empty when none does.
+  std::pair<const Entry*, const Entry*> At(uint64_t address) const {
+    const auto by_address = [](const Entry& e, uint64_t a) { return e.first < a; };
+    const Entry* end = names_.data() + names_.size();
+    const Entry* first = std::lower_bound(names_.data(), end, address, by_address);
+    const Entry* last = first;
+    while (last != end && last->first == address) ++last;
+    return {first, last};
   }
 
  private:
-  std::unordered_map<uint64_t, std::vector<const char*>> names_;
+  std::vector<Entry> names_;  // by address
 };
 
 bool Ranks(const Proposal& a, const Proposal& b) {
@@ -181,9 +188,9 @@ class Round {
       return Gives(*p.name.candidate->module, p.from, candidate.reference_target, wanted) ? Check::kHolds
                                                                                           : Check::kFails;
     }
-    const std::vector<const char*>* possible = possible_.At(candidate.reference_target);
-    if (possible == nullptr) return Check::kUndecided;
-    return std::any_of(possible->begin(), possible->end(), [&](const char* name) { return Same(name, wanted); })
+    const auto [first, last] = possible_.At(candidate.reference_target);
+    if (first == last) return Check::kUndecided;
+    return std::any_of(first, last, [&](const PossibleNames::Entry& e) { return Same(e.second, wanted); })
                ? Check::kHolds
                : Check::kFails;
   }
