@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "sigfile/sig_format.h"
+#include "sigscan/vtable_evidence.h"
 
 namespace zav::scan {
 namespace {
@@ -101,7 +102,8 @@ bool Ranks(const Proposal& a, const Proposal& b) {
 
 class Round {
  public:
-  Round(const NameMap& names, const PossibleNames& possible) : names_(names), possible_(possible) {}
+  Round(const PeImage& image, const NameMap& names, const PossibleNames& possible)
+      : image_(image), names_(names), possible_(possible) {}
 
   void Decide(const StartCandidates& start) {
     live_.clear();
@@ -182,6 +184,8 @@ class Round {
     if (!candidate.has_reference) return Check::kHolds;
     if (!candidate.reference_found) return Check::kFails;
     const char* wanted = candidate.module->referenced_name;
+    VtableReference vtable;
+    if (ParseVtableReference(wanted, &vtable)) return Vtable(candidate.reference_target, vtable);
     const auto named = names_.find(candidate.reference_target);
     if (named != names_.end()) {
       const Proposal& p = named->second;
@@ -195,6 +199,21 @@ class Round {
                : Check::kFails;
   }
 
+  // A vtable is data, which no start names: its slots decide
+  // (vtable_evidence.h).
+  Check Vtable(uint64_t target, const VtableReference& vtable) const {
+    const auto name_at = [this](uint64_t address) -> const char* {
+      const auto named = names_.find(address);
+      return named == names_.end() ? nullptr : named->second.name.name;
+    };
+    switch (WeighVtable(image_, target, vtable, name_at)) {
+      case VtableVerdict::kHolds: return Check::kHolds;
+      case VtableVerdict::kFails: return Check::kFails;
+      case VtableVerdict::kUndecided: break;
+    }
+    return Check::kUndecided;
+  }
+
   void Propose(uint64_t start, const Candidate& candidate) {
     const SigModule& module = *candidate.module;
     for (uint32_t k = 0; k < module.libfunc_count; ++k) {
@@ -204,6 +223,7 @@ class Round {
     }
   }
 
+  const PeImage& image_;
   const NameMap& names_;
   const PossibleNames& possible_;
   std::vector<const Candidate*> live_, undecided_, fitting_;
@@ -215,11 +235,11 @@ class Round {
 
 }  // namespace
 
-void ResolveNames(const std::vector<StartCandidates>& starts, ScanResult* result) {
+void ResolveNames(const PeImage& image, const std::vector<StartCandidates>& starts, ScanResult* result) {
   const PossibleNames possible(starts);
   NameMap names;
   for (uint32_t pass = 1;; ++pass) {
-    Round round(names, possible);
+    Round round(image, names, possible);
     for (const StartCandidates& start : starts) round.Decide(start);
     NameMap next;
     round.Settle(&next);

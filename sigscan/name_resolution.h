@@ -15,6 +15,9 @@
 // different modules are settled the same way: the earlier file, then a
 // module's first entry over another's later entry.
 //
+// A reference to a C++ vtable is decided by the names of the functions its
+// slots point to (vtable_evidence.h), as no start names data.
+//
 // References depend on the names of the run, so the decision is repeated
 // with the names of the previous round until no name changes (or a bound on
 // the rounds is reached, for a set of references that would never settle).
@@ -37,7 +40,8 @@ struct StartCandidates {
 constexpr uint32_t kMaxResolutionPasses = 64;
 
 // Fills the functions, ambiguous starts and conflicts of `result`, and the
-// number of rounds in its summary. `starts` is sorted by address.
-void ResolveNames(const std::vector<StartCandidates>& starts, ScanResult* result);
+// number of rounds in its summary. `starts` is sorted by address; `image` is
+// the image they lie in, whose vtables decide references to them.
+void ResolveNames(const PeImage& image, const std::vector<StartCandidates>& starts, ScanResult* result);
 
 }  // namespace zav::scan

@@ -35,7 +35,7 @@ void ScanStrict(const PeImage& image, const std::vector<LoadedSignature>& signat
       matcher.Match(*signatures[s].header->root, s, starts[k], extent, &candidates);
     if (!candidates.empty()) found.push_back({image.AddressOf(starts[k]), candidates});
   }
-  ResolveNames(found, result);
+  ResolveNames(image, found, result);
 }
 
 // The file offset of `rva`, when the file holds its byte.

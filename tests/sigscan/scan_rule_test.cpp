@@ -47,10 +47,12 @@ class ScanRule : public testing::Test {
  protected:
   ScanResult Scan(const std::vector<std::string>& trees, MatchMode mode,
                   const std::vector<uint32_t>& starts = {0x1000, 0x1020, 0x1040, 0x1060, 0x107C},
-                  const std::vector<scan::StartSeeds::Extent>& extents = {}) {
+                  const std::vector<scan::StartSeeds::Extent>& extents = {},
+                  const std::vector<PeSection>& more_sections = {}) {
     PeLayout layout;
     layout.entry = kText;
     layout.sections = {{".text", kText, Code()}};
+    layout.sections.insert(layout.sections.end(), more_sections.begin(), more_sections.end());
     const std::string bytes = layout.Bytes();
     std::string error;
     image_ = scan::PeImage::FromBytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), "a.exe", &error);
@@ -231,6 +233,51 @@ TEST_F(ScanRule, AReferenceToAnUndecidedTargetHoldsWhenACandidateThereGivesItsNa
   ScanResult both = Scan({callers + callees("_callee_b")}, MatchMode::kStrict, {0x1020, 0x1040});
   EXPECT_EQ(Named(both), Names{});
   EXPECT_EQ(both.ambiguous.size(), 2u);
+}
+
+// Two classes' constructors alike but for the vtable they store, and the
+// virtual functions the tables point to, in sections of their own:
+//   .text2 at 0x403000: 0x00 ctor storing the table at 0x402008
+//                       0x10 _ZN1A1fEv, 0x20 _ZN1B1fEv, 0x30 _ZN1BD1Ev
+//                       0x40 ctor storing the table at 0x402018
+//   .rdata at 0x402000: 0x00 {0, 0, 0x403010}            (A's table)
+//                       0x10 {0, 0, 0x403010, 0x403030}  (a table holding B's destructor)
+TEST_F(ScanRule, AVtableReferenceIsDecidedByTheNamesOfTheTablesSlots) {
+  std::string code(0x50, '\xCC');
+  code.replace(0x00, 7, std::string("\xC7\x01\x08\x20\x40\x00\xC3", 7));
+  code.replace(0x10, 6, std::string("\xB8\x01\x00\x00\x00\xC3", 6));
+  code.replace(0x20, 6, std::string("\xB8\x02\x00\x00\x00\xC3", 6));
+  code.replace(0x30, 6, std::string("\xB8\x03\x00\x00\x00\xC3", 6));
+  code.replace(0x40, 7, std::string("\xC7\x01\x18\x20\x40\x00\xC3", 7));
+  const std::string tables("\0\0\0\0\0\0\0\0\x10\x30\x40\0\0\0\0\0"
+                           "\0\0\0\0\0\0\0\0\x10\x30\x40\0\x30\x30\x40\0",
+                           32);
+  PeSection rdata{".rdata", 0x2000, tables};
+  rdata.code = false;
+  const std::vector<PeSection> sections = {rdata, {".text2", 0x3000, code}};
+  const std::string ctors =
+      "C701........C3:\n  0. 00 0000 0007 0000:_ZN1AC1Ev (REF 0002: _ZTV1A)\n"
+      "  1. 00 0000 0007 0000:_ZN1BC1Ev (REF 0002: _ZTV1B)\n";
+  const std::string members = "B801000000C3:\n  0. 00 0000 0006 0000:_ZN1A1fEv\n"
+                              "B803000000C3:\n  0. 00 0000 0006 0000:_ZN1BD1Ev\n";
+  struct Case {
+    const char* what;
+    std::vector<uint32_t> starts;
+    Names named;
+    size_t ambiguous;
+  };
+  const Case cases[] = {
+      {"A's member in A's table: A's constructor", {0x3000, 0x3010},
+       {"403000 0 _ZN1AC1Ev", "403010 0 _ZN1A1fEv"}, 0},
+      {"no slot named: undecided", {0x3000}, {}, 1},
+      {"B's destructor beside A's inherited member: B's constructor", {0x3010, 0x3030, 0x3040},
+       {"403010 0 _ZN1A1fEv", "403030 0 _ZN1BD1Ev", "403040 0 _ZN1BC1Ev"}, 0},
+  };
+  for (const Case& c : cases) {
+    ScanResult strict = Scan({ctors + members}, MatchMode::kStrict, c.starts, {}, sections);
+    EXPECT_EQ(Named(strict), c.named) << c.what;
+    EXPECT_EQ(strict.ambiguous.size(), c.ambiguous) << c.what;
+  }
 }
 
 TEST_F(ScanRule, SignatureFilesThatDisagreeLeaveTheStartToTheStrictRule) {

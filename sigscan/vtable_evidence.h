@@ -1,0 +1,60 @@
+// Deciding a reference to a C++ vtable from the image itself.
+//
+// A scan names functions, not data, so a module told apart from its
+// look-alikes by the vtable it stores (constructors and destructors of
+// classes that differ in nothing else) wants a name no address of the run
+// carries. The table is in the image, though: from its address point on, its
+// slots point to the class's virtual functions, which the run may have named.
+// GCC names the vtable of a type "_ZTV<type>" and the type's members
+// "_ZN<type>..." or "_ZNK<type>..." (a nested type without its N...E), so a
+// slot's name tells whose member it is.
+//
+// A table also holds the virtual functions its class inherits without
+// overriding, so a member of another class in it is weak evidence against
+// the wanted class (that class may be a base) — except a destructor: a class
+// whose base has a virtual destructor overrides it, so a table holds only its
+// own class's destructors.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string_view>
+
+#include "sigscan/pe_image.h"
+
+namespace zav::scan {
+
+// A referenced name that stands for a vtable: "_ZTV<type>" (with the leading
+// underscore of i386 names), or ".refptr." before it, the slot holding the
+// table's address that x86-64 code loads it through.
+struct VtableReference {
+  std::string_view type;   // the mangled type after "_ZTV"
+  bool through_pointer = false;  // ".refptr.": the target holds the table's address
+};
+
+// Whether `name` is such a name; fills `reference` when it is.
+bool ParseVtableReference(std::string_view name, VtableReference* reference);
+
+enum class MemberOf { kNone, kMember, kDestructor };
+
+// Whether the function `name` is a member of the mangled `type`, and whether
+// it is one of its destructors.
+MemberOf MemberOfType(std::string_view name, std::string_view type);
+
+enum class VtableVerdict { kHolds, kFails, kUndecided };
+
+// The name the run gave the function at an address, or null.
+using NameAt = std::function<const char*(uint64_t address)>;
+
+// Weighs the slots of the table that the instruction refers to at `target`
+// against `reference`: fails when a slot is named as another type's
+// destructor; otherwise holds when a slot is named as a member of its type,
+// fails when slots are named as members of other types only, and is
+// undecided when no slot has a name. The slots run from the address point up
+// to the first one that does not point into code (at most kMaxVtableSlots).
+VtableVerdict WeighVtable(const PeImage& image, uint64_t target, const VtableReference& reference,
+                          const NameAt& name_at);
+
+constexpr uint32_t kMaxVtableSlots = 64;
+
+}  // namespace zav::scan
