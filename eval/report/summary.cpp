@@ -50,6 +50,7 @@ std::string tally_titles() {
 llvm::json::Object tally_json(const Tally& t) {
   return llvm::json::Object{{"present", static_cast<int64_t>(t.present)},
                             {"named_correctly", static_cast<int64_t>(t.found)},
+                            {"named_as_other_structor_variant", static_cast<int64_t>(t.as_variant)},
                             {"named_wrongly", static_cast<int64_t>(t.wrong)},
                             {"missed", static_cast<int64_t>(t.missed)},
                             {"names_given", static_cast<int64_t>(t.given)},
@@ -120,6 +121,12 @@ std::string summary_table(const Summary& s) {
       for (const auto& [key, tally] : s.totals)
         if (std::get<0>(key) == arch && std::get<1>(key) == mode)
           out += format("%-7s %-13s %-11s ", arch.c_str(), mode.c_str(), std::get<2>(key).c_str()) + tally_columns(tally);
+
+  out += "\nOf the named, named with the other variant of a constructor or destructor name (C1 for C2, D1 for D2)\n\n";
+  for (const auto& [key, tally] : s.totals)
+    if (std::get<2>(key) == kAllLibraries)
+      out += format("%-7s %-13s %8llu\n", std::get<0>(key).c_str(), std::get<1>(key).c_str(),
+                    static_cast<unsigned long long>(tally.as_variant));
 
   out += format("\nBy program\n\n%-10s %-7s %-3s %-13s ", "program", "arch", "opt", "mode") + tally_titles();
   for (const auto& [key, tally] : s.programs) {

@@ -2,15 +2,31 @@
 
 #include <algorithm>
 
+#include "structor_variant.h"
+
 namespace zav::eval {
 namespace {
 
-bool is_name_of(const GivenName& given, const TruthFunction* f) {
+bool is_own_name(const GivenName& given, const TruthFunction* f) {
   return f != nullptr && std::binary_search(f->names.begin(), f->names.end(), given.name);
+}
+
+// A name of the function, or the other variant of one of its constructor or
+// destructor names: a copy of identical code linked as C2 is the C1 that a
+// signature names (structor_variant.h).
+bool is_name_of(const GivenName& given, const TruthFunction* f) {
+  if (f == nullptr) return false;
+  if (is_own_name(given, f)) return true;
+  return std::any_of(f->names.begin(), f->names.end(),
+                     [&](const std::string& name) { return structor_variants(given.name, name); });
 }
 
 bool names_right(const std::vector<GivenName>& given, const TruthFunction* f) {
   return std::all_of(given.begin(), given.end(), [f](const GivenName& g) { return is_name_of(g, f); });
+}
+
+bool names_own(const std::vector<GivenName>& given, const TruthFunction* f) {
+  return std::all_of(given.begin(), given.end(), [f](const GivenName& g) { return is_own_name(g, f); });
 }
 
 const std::vector<GivenName>* names_at(const ScanNames& scan, uint64_t address) {
@@ -64,6 +80,7 @@ Loss loss_at(Loss::What what, const TruthFunction* f, uint64_t address) {
 Tally& Tally::operator+=(const Tally& other) {
   present += other.present;
   found += other.found;
+  as_variant += other.as_variant;
   wrong += other.wrong;
   missed += other.missed;
   given += other.given;
@@ -91,7 +108,9 @@ ScanScore score_scan(const std::vector<TruthFunction>& truth, const ScanNames& s
     ++tally.present;
     const std::vector<GivenName>* given = names_at(scan, f.address);
     if (given != nullptr) {
-      ++(names_right(*given, &f) ? tally.found : tally.wrong);
+      const bool right = names_right(*given, &f);
+      ++(right ? tally.found : tally.wrong);
+      if (right && !names_own(*given, &f)) ++tally.as_variant;
       continue;
     }
     ++tally.missed;

@@ -24,6 +24,7 @@ struct Tally {
   // Library functions at or above the minimum length, by the library they came from.
   uint64_t present = 0;
   uint64_t found = 0;   // named, rightly
+  uint64_t as_variant = 0;  // of those, named with the other variant of a constructor or destructor name
   uint64_t wrong = 0;   // named, wrongly
   uint64_t missed = 0;  // not named
   // Addresses named, by the library of the signature file that named them.

@@ -47,6 +47,22 @@ const ScoreOptions kOptions = {{"libz", "libmingwex"}, 16};
 using Counts = std::vector<uint64_t>;
 Counts counts(const Tally& t) { return {t.present, t.found, t.wrong, t.missed, t.given, t.correct, t.stray}; }
 
+TEST(Scoring, TheOtherVariantOfAConstructorOrDestructorIsRightAndCounted) {
+  const std::vector<TruthFunction> truth = {
+      function(0x1000, 0x40, {"_ZN1AC2Ev"}, "libstdc++"),
+      function(0x1040, 0x40, {"_ZN1AD1Ev"}, "libstdc++"),
+      function(0x1080, 0x40, {"_ZN1AC1Ev"}, "libstdc++"),
+  };
+  const ScanNames names = scan({
+      {0x1000, {{"_ZN1AC1Ev", "libstdc++"}}},  // the complete-object name at the base-object copy: right
+      {0x1040, {{"_ZN1AD0Ev", "libstdc++"}}},  // the deleting destructor is another function: wrong
+      {0x1080, {{"_ZN1AC1Ev", "libstdc++"}}},  // its own name
+  });
+  const Tally& t = score_scan(truth, names, {{"libstdc++"}, 16}).by_library.at("libstdc++");
+  EXPECT_EQ(counts(t), Counts({3, 2, 1, 0, 3, 2, 0}));
+  EXPECT_EQ(t.as_variant, 1u);
+}
+
 TEST(Scoring, CountsEachOutcomeOnce) {
   const ScanNames names = scan({
       {0x1000, {{"_alpha", "libz"}}},                                // right

@@ -20,6 +20,13 @@ struct ModuleName {
   bool local = false;   // local to its object (a static function)
 };
 
+// The order of a module's names: public before local, then by offset, then by name.
+inline bool name_precedes(const ModuleName& a, const ModuleName& b) {
+  if (a.local != b.local) return !a.local;
+  if (a.offset != b.offset) return a.offset < b.offset;
+  return a.name < b.name;
+}
+
 // A relocation of the module whose target symbol has a name a signature can
 // carry: a candidate to tell the module apart from others by what it refers to.
 struct ModuleReference {

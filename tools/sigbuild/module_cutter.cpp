@@ -95,11 +95,7 @@ class SectionCutter {
     else if (length > kModuleLengthMax) reason = LeftOutReason::kTooLong;
     else if (!take_bytes(module, start, end)) reason = LeftOutReason::kUnknownRelocation;
     else {
-      std::sort(module.names.begin(), module.names.end(), [](const ModuleName& a, const ModuleName& b) {
-        if (a.local != b.local) return !a.local;
-        if (a.offset != b.offset) return a.offset < b.offset;
-        return a.name < b.name;
-      });
+      std::sort(module.names.begin(), module.names.end(), name_precedes);
       set_checks(module);
       modules_->push_back(std::move(module));
       return;

@@ -9,6 +9,7 @@
 
 #include "module_checks.h"
 #include "module_cutter.h"
+#include "structor_variant.h"
 
 namespace {
 
@@ -196,7 +197,11 @@ class LengthSet {
 
 }  // namespace
 
-size_t sort_and_merge(std::vector<Module>& modules) {
+namespace {
+
+// Puts `modules` into the canonical order, keeping the input order among
+// equal ones.
+void sort_modules(std::vector<Module>& modules) {
   std::vector<size_t> order(modules.size());
   std::iota(order.begin(), order.end(), size_t{0});
   std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
@@ -218,6 +223,63 @@ size_t sort_and_merge(std::vector<Module>& modules) {
     modules[at] = std::move(held);
     order[at] = at;
   }
+}
+
+// Whether `b` is `a` emitted as the other variant of the same constructors or
+// destructors (structor_variant.h): the same code, the same references, and
+// names that pair up, each the same or its other variant, one pair at least
+// differing.
+bool variant_copy(const Module& a, const Module& b) {
+  if (a.bytes != b.bytes || a.variant != b.variant || compare_references(a, b) != 0) return false;
+  if (a.names.size() != b.names.size()) return false;
+  bool differ = false;
+  for (size_t k = 0; k < a.names.size(); ++k) {
+    const ModuleName &x = a.names[k], &y = b.names[k];
+    if (x.local != y.local || x.offset != y.offset) return false;
+    if (x.name == y.name) continue;
+    if (!structor_variants(x.name, y.name)) return false;
+    differ = true;
+  }
+  return differ;
+}
+
+// Merges each module into an earlier one of the same checks and length that
+// it is a variant copy of; the kept module carries both sets of names.
+// Returns the number merged away.
+size_t merge_variant_copies(std::vector<Module>& modules) {
+  std::vector<bool> gone(modules.size(), false);
+  size_t merged = 0;
+  for (size_t first = 0; first < modules.size();) {
+    size_t last = first + 1;
+    while (last < modules.size() && same_checks_and_length(modules[first], modules[last])) ++last;
+    for (size_t i = first; i < last; ++i) {
+      if (gone[i]) continue;
+      // One copy at most: once it holds both names, no other module pairs up with it.
+      for (size_t j = i + 1; j < last; ++j) {
+        if (gone[j] || !variant_copy(modules[i], modules[j])) continue;
+        modules[i].names.insert(modules[i].names.end(), modules[j].names.begin(), modules[j].names.end());
+        std::sort(modules[i].names.begin(), modules[i].names.end(), name_precedes);
+        gone[j] = true;
+        ++merged;
+        break;
+      }
+    }
+    first = last;
+  }
+  size_t kept = 0;
+  for (size_t i = 0; i < modules.size(); ++i)
+    if (!gone[i]) {
+      if (kept != i) modules[kept] = std::move(modules[i]);
+      ++kept;
+    }
+  modules.erase(modules.begin() + static_cast<long>(kept), modules.end());
+  return merged;
+}
+
+}  // namespace
+
+size_t sort_and_merge(std::vector<Module>& modules) {
+  sort_modules(modules);
   size_t kept = 0;
   for (size_t i = 0; i < modules.size(); ++i) {
     if (kept != 0 && compare_content(modules[kept - 1], modules[i]) == 0) continue;
@@ -226,7 +288,10 @@ size_t sort_and_merge(std::vector<Module>& modules) {
   }
   size_t merged = modules.size() - kept;
   modules.erase(modules.begin() + static_cast<long>(kept), modules.end());
-  return merged;
+  const size_t variants = merge_variant_copies(modules);
+  // The kept modules' names grew: their place in the order may have moved.
+  if (variants != 0) sort_modules(modules);
+  return merged + variants;
 }
 
 namespace {

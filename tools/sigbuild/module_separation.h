@@ -30,8 +30,10 @@
 // value; length; names; where the variant bytes lie; the fixed bytes; the
 // references), keeping the
 // input order among equal ones, and merges modules that are the same (length,
-// bytes, variant bytes, names) into the first of them. Returns the number of
-// modules merged away.
+// bytes, variant bytes, names) into the first of them, and modules that are
+// the same but for the variant of a constructor or destructor in their names
+// (structor_variant.h), with the same references, into one carrying both
+// names. Returns the number of modules merged away.
 size_t sort_and_merge(std::vector<Module>& modules);
 
 // Chooses the tail byte and the reference of every module of the sorted,

@@ -8,6 +8,7 @@
 #include "fixture_objects.h"
 #include "module_separation.h"
 #include "module_text.h"
+#include "structor_variant.h"
 
 namespace {
 
@@ -37,6 +38,50 @@ TEST(SortAndMerge, TheOrderIsCanonicalAndSameModulesMerge) {
     std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(seed));
     EXPECT_EQ(sort_and_merge(shuffled), 1u);
     EXPECT_EQ(first_names(shuffled), expected);
+  }
+}
+
+TEST(SortAndMerge, ConstructorAndDestructorVariantsOfOneCodeBecomeOneModule) {
+  const std::string p = kPattern;
+  std::vector<Module> modules = {
+      module_from_text(p + "AA ........ 90", {"_ZN1AD2Ev"}, {{0x21, "_ZTV1A"}}),
+      module_from_text(p + "AA ........ 90", {"_ZN1AD1Ev"}, {{0x21, "_ZTV1A"}}),
+      module_from_text(p + "AA ........ 90", {"_ZN1BD1Ev"}, {{0x21, "_ZTV1B"}}),  // another class: kept apart
+      module_from_text(p + "AA ........ 90", {"_ZN1BD0Ev"}, {{0x21, "_ZTV1B"}}),  // the deleting one is no variant
+      module_from_text(p + "BB ........ 90", {"_ZN1CC2Ev"}, {{0x21, "_ZTV1C"}}),
+      module_from_text(p + "BB ........ 90", {"_ZN1CC1Ev"}, {{0x21, "_ZTV1D"}}),  // other references: apart
+  };
+  EXPECT_EQ(sort_and_merge(modules), 1u);
+  std::vector<std::vector<std::string>> names;
+  for (const Module& m : modules) {
+    names.emplace_back();
+    for (const ModuleName& n : m.names) names.back().emplace_back(n.name);
+  }
+  // (The CRC over AA or BB puts the C modules first.)
+  EXPECT_EQ(names, (std::vector<std::vector<std::string>>{
+                       {"_ZN1CC1Ev"}, {"_ZN1CC2Ev"}, {"_ZN1AD1Ev", "_ZN1AD2Ev"}, {"_ZN1BD0Ev"}, {"_ZN1BD1Ev"}}));
+}
+
+TEST(StructorVariants, OnlyTheCompleteAndBaseVariantsOfOneName) {
+  struct Case {
+    const char* a;
+    const char* b;
+    bool variants;
+  };
+  const Case cases[] = {
+      {"_ZN1AC1Ev", "_ZN1AC2Ev", true},
+      {"__ZN1AD2Ev", "__ZN1AD1Ev", true},
+      {"_ZNSt7__cxx1115basic_stringbufIcSt11char_traitsIcESaIcEEC1ERKS4_", "_ZNSt7__cxx1115basic_stringbufIcSt11char_traitsIcESaIcEEC2ERKS4_", true},
+      {"_ZN1AD0Ev", "_ZN1AD1Ev", false},  // deleting and complete: not the same code's names
+      {"_ZN1AC1Ev", "_ZN1BC1Ev", false},
+      {"_ZN1AC1Ev", "_ZN1AC1Ev", false},
+      {"_ZN1AC1Ei", "_ZN1AC2El", false},
+      {"_Z2f1v", "_Z2f2v", false},  // a digit between other letters
+      {"_ZN1AC1Ev", "_ZN1AC2Ev_", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(structor_variants(c.a, c.b), c.variants) << c.a << " / " << c.b;
+    EXPECT_EQ(structor_variants(c.b, c.a), c.variants) << c.b << " / " << c.a;
   }
 }
 
