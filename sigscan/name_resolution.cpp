@@ -110,14 +110,10 @@ class Round {
     undecided_.clear();
     fitting_.clear();
     for (const Candidate& candidate : start.candidates) {
-      if (Unresolved(*candidate.module)) {
-        undecided_.push_back(&candidate);
-        fitting_.push_back(&candidate);
-        continue;
-      }
+      // A flagged module whose reference fails is not here either.
       const Check check = Reference(candidate);
       if (check == Check::kFails) continue;
-      (check == Check::kHolds ? live_ : undecided_).push_back(&candidate);
+      (check == Check::kHolds && !Unresolved(*candidate.module) ? live_ : undecided_).push_back(&candidate);
       fitting_.push_back(&candidate);
     }
     // A module that names nothing itself (flagged, or its reference not

@@ -1,19 +1,21 @@
 // The strict rule's decision for a whole run, from the candidates of every
 // start (strict_matcher.h) in every signature file.
 //
-// Per start and per signature file, in command-line order, the candidates
-// that name are those without the unresolved flag whose reference, if they
-// have one, leads to an address that already carries the referenced name. A
-// candidate with the unresolved flag, or whose reference leads to an address
-// that has no name yet, names nothing but still fits: it stays among the
-// candidates (only one whose reference leads nowhere or to another name drops
-// out). When they all give one first name, that file names the start: every
-// name entry of the module names the address at its offset. When they give
-// several, or only candidates that name nothing fitted, the file leaves the
-// start ambiguous. The first file that names a start wins; a later file
-// that names it differently is a conflict. Names at the same address from
-// different modules are settled the same way: the earlier file, then a
-// module's first entry over another's later entry.
+// Per start, the candidates of every signature file are weighed together.
+// Those that name are the ones without the unresolved flag whose reference,
+// if they have one, holds (see Round::Reference: it leads to an address
+// named as it wants, or to one where some candidate would give that name). A
+// candidate with the unresolved flag, or whose reference is undecided, names
+// nothing but still fits: it stays among the candidates. Only one whose
+// reference fails (it leads nowhere, to another name, or to an address no
+// candidate could give the name) drops out, flagged or not. When they all
+// give one first name, the start is named by the earliest file's module:
+// every name entry of the module names the address at its offset. When they
+// give several, in one file or across files, or only candidates that name
+// nothing fitted, the start is left ambiguous. Names that modules of
+// different starts give one address are settled by rank: the earlier file,
+// then a module's first entry over another's later entry; a different name
+// set aside so is a conflict.
 //
 // A reference to a C++ vtable is decided by the names of the functions its
 // slots point to (vtable_evidence.h), as no start names data.

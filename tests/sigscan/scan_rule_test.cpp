@@ -216,6 +216,16 @@ TEST_F(ScanRule, AReferenceMustLeadToTheNameItWants) {
   EXPECT_EQ(Named(Scan({caller + callee}, MatchMode::kStrict, {0x1040})), Names{});
 }
 
+TEST_F(ScanRule, AFlaggedModuleWhoseReferenceFailsNoLongerFits) {
+  const std::string callee = "5589E531C05DC3:\n  0. 00 0000 0007 0000:_callee\n";
+  const std::string callers =
+      "5589E5E8........5DC3:\n  0. 00 0000 000A 0000:_caller (REF 0004: _callee)\n"
+      "  1. 00 0000 000A (!)0000:_twin_a (REF 0004: _elsewhere)\n"
+      "  2. 00 0000 000A (!)0000:_twin_b (REF 0004: _elsewhere)\n";
+  EXPECT_EQ(Named(Scan({callers + callee}, MatchMode::kStrict, {0x1020, 0x1040})),
+            (Names{"401020 0 _callee", "401040 0 _caller"}));
+}
+
 TEST_F(ScanRule, AReferenceToAnUndecidedTargetHoldsWhenACandidateThereGivesItsName) {
   // Two callers told apart only by their callee; the callee's bytes fit two
   // flagged look-alikes, so its address is never named.
