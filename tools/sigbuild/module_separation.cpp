@@ -69,15 +69,22 @@ class DisjointSets {
   std::vector<size_t> parent_;
 };
 
-const ModuleReference* reference_at(const Module& module, uint16_t offset) {
-  auto at = std::lower_bound(module.references.begin(), module.references.end(), offset,
+// The first reference of `module` at `offset`, or null. Modules compared
+// here mostly have the same code, so their references lie at the same
+// offsets: the one at index `hint` is tried before the search.
+const ModuleReference* reference_at(const Module& module, uint16_t offset, size_t hint) {
+  const std::vector<ModuleReference>& all = module.references;
+  if (hint < all.size() && all[hint].offset == offset && (hint == 0 || all[hint - 1].offset < offset)) return &all[hint];
+  auto at = std::lower_bound(all.begin(), all.end(), offset,
                              [](const ModuleReference& r, uint16_t o) { return r.offset < o; });
-  return at != module.references.end() && at->offset == offset ? &*at : nullptr;
+  return at != all.end() && at->offset == offset ? &*at : nullptr;
 }
 
-bool reference_rejects(const ModuleReference& mine, const Module& other) {
-  const ModuleReference* theirs = reference_at(other, mine.offset);
-  return theirs == nullptr || theirs->target != mine.target;
+// Whether reference `index` of `mine` tells it from `other`.
+bool reference_rejects(const Module& mine, size_t index, const Module& other) {
+  const ModuleReference& reference = mine.references[index];
+  const ModuleReference* theirs = reference_at(other, reference.offset, index);
+  return theirs == nullptr || theirs->target != reference.target;
 }
 
 // One set of modules with the same checks and length: modules[first, last).
@@ -174,12 +181,12 @@ class LengthSet {
       bool named = nameable_ && nameable_->count(m.references[r].target) != 0;
       if (best == left.size() && !named) continue;  // only a nameable one can do better
       size_t rejected = 0;
-      for (size_t j : left) rejected += reference_rejects(m.references[r], modules_[j]);
+      for (size_t j : left) rejected += reference_rejects(m, r, modules_[j]);
       if (rejected > best || (rejected == best && rejected > 0 && named && !best_nameable))
         best = rejected, best_nameable = named, m.reference = static_cast<int32_t>(r);
     }
     for (size_t j : left) {
-      bool rejected = m.reference >= 0 && reference_rejects(m.references[static_cast<size_t>(m.reference)], modules_[j]);
+      bool rejected = m.reference >= 0 && reference_rejects(m, static_cast<size_t>(m.reference), modules_[j]);
       if (!rejected && !same_names(m, modules_[j])) joins_.emplace_back(i, j);
     }
   }
