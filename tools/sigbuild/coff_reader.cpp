@@ -107,7 +107,26 @@ class ObjectReader {
   }
 
   // A section's own symbol has no name worth naming a reference by.
+  // Relocations name the same few targets again and again: each symbol's
+  // name is looked up once per object.
   bool target_name(uint32_t index, uint32_t number, std::string_view* name) {
+    if (index < target_known_.size() && target_known_[index]) {
+      *name = target_names_[index];
+      return true;
+    }
+    if (!look_up_target(index, number, name)) return false;
+    if (target_known_.empty()) {
+      target_known_.assign(object_.getNumberOfSymbols(), false);
+      target_names_.resize(target_known_.size());
+    }
+    if (index < target_known_.size()) {
+      target_known_[index] = true;
+      target_names_[index] = *name;
+    }
+    return true;
+  }
+
+  bool look_up_target(uint32_t index, uint32_t number, std::string_view* name) {
     llvm::Expected<COFFSymbolRef> symbol = object_.getSymbol(index);
     if (!symbol) {
       llvm::consumeError(symbol.takeError());
@@ -162,6 +181,8 @@ class ObjectReader {
   ObjectCode& code_;
   std::string* error_;
   std::vector<int32_t> slot_of_section_;  // by section number: index in code_.sections, or -1
+  std::vector<bool> target_known_;              // by symbol index: whether target_names_ holds its name
+  std::vector<std::string_view> target_names_;  // by symbol index; empty for a section's own symbol
 };
 
 bool read_archive(const Archive& archive, const std::string& file, const ObjectVisitor& visit, std::string* error);
