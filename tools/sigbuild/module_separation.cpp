@@ -202,6 +202,7 @@ class LengthSet {
       if (rejected > best || (rejected == best && rejected > 0 && named && !best_nameable))
         best = rejected, best_nameable = named, m.reference = static_cast<int32_t>(r);
     }
+    if (best == left.size()) return;  // the reference rejects them all: no collision
     for (size_t j : left) {
       bool rejected = m.reference >= 0 && reference_rejects(m, static_cast<size_t>(m.reference), modules_[j]);
       if (!rejected && !same_names(m, modules_[j])) joins_.emplace_back(i, j);
