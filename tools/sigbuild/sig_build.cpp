@@ -136,7 +136,8 @@ class Builder {
     WriteOptions write_options;
     write_options.version = options_.version;
     // The fastest level: a library's file is a fifth larger than at the best,
-    // and made several times faster.
+    // and made several times faster. The run-length and Huffman-only
+    // strategies are cheaper still but triple the file (docs/signatures.md).
     write_options.layout = DeflateLayout::kFast;
     DraftError draft_error;
     if (!write_signature(header, build_pattern_tree(modules_), write_options, &output_.signature, &draft_error))
