@@ -74,12 +74,25 @@ class ObjectReader {
       return fail(error_, code_.source,
                   "an object for machine " + hex(machine) + "; sigbuild reads i386 (14C) and x86-64 (8664) objects");
     code_.machine = static_cast<Machine>(machine);
-    return read_sections() && read_symbols();
+    return symbol_table_fits() && read_sections() && read_symbols();
   }
 
  private:
   std::string where(uint32_t section_number) const {
     return code_.source + ": section " + std::to_string(section_number);
+  }
+
+  // LLVM 14 checks the symbol table's extent with a count that it has not
+  // set yet (zero), so a damaged header could claim billions of symbols
+  // and send every read of one past the object's end.
+  bool symbol_table_fits() {
+    uint64_t count = object_.getNumberOfSymbols();
+    if (count == 0) return true;
+    uint64_t size = object_.getData().size(), start = object_.getPointerToSymbolTable();
+    if (start <= size && (size - start) / object_.getSymbolTableEntrySize() >= count) return true;
+    return fail(error_, code_.source,
+                "the symbol table (" + std::to_string(count) + " symbols at offset " + hex(start) +
+                    ") reaches past the object's end");
   }
 
   // Code sections are those marked as holding code; a section the linker
@@ -137,21 +150,21 @@ class ObjectReader {
 
   // A section's own symbol has no name worth naming a reference by.
   // Relocations name the same few targets again and again: each symbol's
-  // name is looked up once per object.
+  // name is looked up once per object. The table grows with the indices
+  // found, which lie inside the symbol table (symbol_table_fits).
   bool target_name(uint32_t index, uint32_t number, std::string_view* name) {
-    if (index < scratch_.target_known.size() && scratch_.target_known[index]) {
+    std::vector<bool>& known = scratch_.target_known;
+    if (index < known.size() && known[index]) {
       *name = scratch_.target_names[index];
       return true;
     }
     if (!look_up_target(index, number, name)) return false;
-    if (scratch_.target_known.empty()) {
-      scratch_.target_known.assign(object_.getNumberOfSymbols(), false);
-      scratch_.target_names.resize(scratch_.target_known.size());
+    if (index >= known.size()) {
+      known.resize(static_cast<size_t>(index) + 1, false);
+      scratch_.target_names.resize(known.size());
     }
-    if (index < scratch_.target_known.size()) {
-      scratch_.target_known[index] = true;
-      scratch_.target_names[index] = *name;
-    }
+    known[index] = true;
+    scratch_.target_names[index] = *name;
     return true;
   }
 
