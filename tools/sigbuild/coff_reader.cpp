@@ -49,8 +49,8 @@ bool is_section_symbol(const COFFSymbolRef& symbol) {
 struct ReadScratch {
   ObjectCode code;
   std::vector<CodeSection> spare_sections;
-  std::vector<int32_t> slot_of_section;     // by section number: index in code.sections, or -1
-  std::vector<bool> target_known;           // by symbol index: whether target_names holds its name
+  std::vector<int32_t> slot_of_section;        // by section number: index in code.sections, or -1
+  std::vector<bool> target_known;              // by symbol index: whether target_names holds its name
   std::vector<std::string_view> target_names;  // by symbol index; empty for a section's own symbol
 };
 
@@ -148,7 +148,6 @@ class ObjectReader {
     return true;
   }
 
-  // A section's own symbol has no name worth naming a reference by.
   // Relocations name the same few targets again and again: each symbol's
   // name is looked up once per object. The table grows with the indices
   // found, which lie inside the symbol table (symbol_table_fits).
@@ -168,6 +167,7 @@ class ObjectReader {
     return true;
   }
 
+  // A section's own symbol has no name worth naming a reference by.
   bool look_up_target(uint32_t index, uint32_t number, std::string_view* name) {
     llvm::Expected<COFFSymbolRef> symbol = object_.getSymbol(index);
     if (!symbol) {
