@@ -12,6 +12,7 @@
 #include <string>
 
 #include "bench/ratio_reporter.h"
+#include "options.h"
 #include "sig_build.h"
 
 namespace {
@@ -62,8 +63,10 @@ size_t read_with_llvm_alone() {
 }
 
 void BM_Sigbuild(benchmark::State& state) {
+  // As the command line runs it by default.
   BuildOptions options;
   options.inputs = {kLibrary};
+  options.min_length = kDefaultMinLength;
   size_t bytes = 0;
   for (auto _ : state) {
     BuildOutput output;

@@ -44,11 +44,34 @@ bool is_section_symbol(const COFFSymbolRef& symbol) {
   return symbol.isSectionDefinition() && symbol.getComplexType() != llvm::COFF::IMAGE_SYM_DTYPE_FUNCTION;
 }
 
+// What the reading of one object leaves for the next: the record handed to
+// the visitor and the reader's tables, all emptied but keeping their memory,
+// so that an archive of thousands of sections (one per COMDAT function) is
+// read without allocating for each.
+struct ReadScratch {
+  ObjectCode code;
+  std::vector<CodeSection> spare_sections;
+  std::vector<int32_t> slot_of_section;        // by section number: index in code.sections, or -1
+  std::vector<uint32_t> number_of_slot;        // by index in code.sections: the section's number
+  std::vector<bool> target_known;              // by symbol index: whether target_names holds its name
+  std::vector<std::string_view> target_names;  // by symbol index; empty for a section's own symbol
+};
+
 // The part of one object that the extraction needs, or a fault.
 class ObjectReader {
  public:
-  ObjectReader(const COFFObjectFile& object, ObjectCode& code, std::string* error)
-      : object_(object), code_(code), error_(error) {}
+  ObjectReader(const COFFObjectFile& object, ReadScratch& scratch, std::string* error)
+      : object_(object), scratch_(scratch), code_(scratch.code), error_(error) {
+    for (CodeSection& section : code_.sections) {
+      section.symbols.clear();
+      section.relocations.clear();
+      scratch_.spare_sections.push_back(std::move(section));
+    }
+    code_.sections.clear();
+    code_.section_names.clear();
+    scratch_.number_of_slot.clear();
+    scratch_.target_known.clear();
+  }
 
   bool read() {
     uint16_t machine = object_.getMachine();
@@ -56,7 +79,7 @@ class ObjectReader {
       return fail(error_, code_.source,
                   "an object for machine " + hex(machine) + "; sigbuild reads i386 (14C) and x86-64 (8664) objects");
     code_.machine = static_cast<Machine>(machine);
-    return read_sections() && read_symbols() && name_functions_by_section();
+    return symbol_table_fits() && read_sections() && read_symbols() && name_functions_by_section();
   }
 
  private:
@@ -64,11 +87,24 @@ class ObjectReader {
     return code_.source + ": section " + std::to_string(section_number);
   }
 
+  // LLVM 14 checks the symbol table's extent with a count that it has not
+  // set yet (zero), so a damaged header could claim billions of symbols
+  // and send every read of one past the object's end.
+  bool symbol_table_fits() {
+    uint64_t count = object_.getNumberOfSymbols();
+    if (count == 0) return true;
+    uint64_t size = object_.getData().size(), start = object_.getPointerToSymbolTable();
+    if (start <= size && (size - start) / object_.getSymbolTableEntrySize() >= count) return true;
+    return fail(error_, code_.source,
+                "the symbol table (" + std::to_string(count) + " symbols at offset " + hex(start) +
+                    ") reaches past the object's end");
+  }
+
   // Code sections are those marked as holding code; a section the linker
   // drops (LNK_REMOVE) never reaches an executable.
   bool read_sections() {
     uint32_t count = object_.getNumberOfSections();
-    slot_of_section_.assign(static_cast<size_t>(count) + 1, -1);
+    scratch_.slot_of_section.assign(static_cast<size_t>(count) + 1, -1);
     code_.sections.reserve(count);
     for (uint32_t number = 1; number <= count; ++number) {
       llvm::Expected<const coff_section*> section = object_.getSection(static_cast<int32_t>(number));
@@ -77,13 +113,22 @@ class ObjectReader {
       if (!(flags & llvm::COFF::IMAGE_SCN_CNT_CODE) || (flags & llvm::COFF::IMAGE_SCN_LNK_REMOVE)) continue;
       llvm::ArrayRef<uint8_t> bytes;
       if (llvm::Error cause = object_.getSectionContents(*section, bytes)) return fail(error_, where(number), std::move(cause));
-      slot_of_section_[number] = static_cast<int32_t>(code_.sections.size());
-      number_of_slot_.push_back(number);
-      code_.sections.emplace_back();
+      scratch_.slot_of_section[number] = static_cast<int32_t>(code_.sections.size());
+      scratch_.number_of_slot.push_back(number);
+      add_section();
       code_.sections.back().bytes = std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
       if (!read_relocations(number, **section, code_.sections.back())) return false;
     }
     return true;
+  }
+
+  void add_section() {
+    if (scratch_.spare_sections.empty()) {
+      code_.sections.emplace_back();
+      return;
+    }
+    code_.sections.push_back(std::move(scratch_.spare_sections.back()));
+    scratch_.spare_sections.pop_back();
   }
 
   bool read_relocations(uint32_t number, const coff_section& section, CodeSection& code) {
@@ -109,8 +154,27 @@ class ObjectReader {
     return true;
   }
 
-  // A section's own symbol has no name worth naming a reference by.
+  // Relocations name the same few targets again and again: each symbol's
+  // name is looked up once per object. The table grows with the indices
+  // found, which lie inside the symbol table (symbol_table_fits).
   bool target_name(uint32_t index, uint32_t number, std::string_view* name) {
+    std::vector<bool>& known = scratch_.target_known;
+    if (index < known.size() && known[index]) {
+      *name = scratch_.target_names[index];
+      return true;
+    }
+    if (!look_up_target(index, number, name)) return false;
+    if (index >= known.size()) {
+      known.resize(static_cast<size_t>(index) + 1, false);
+      scratch_.target_names.resize(known.size());
+    }
+    known[index] = true;
+    scratch_.target_names[index] = *name;
+    return true;
+  }
+
+  // A section's own symbol has no name worth naming a reference by.
+  bool look_up_target(uint32_t index, uint32_t number, std::string_view* name) {
     llvm::Expected<COFFSymbolRef> symbol = object_.getSymbol(index);
     if (!symbol) {
       llvm::consumeError(symbol.takeError());
@@ -139,11 +203,11 @@ class ObjectReader {
       if (is_section_symbol(*symbol)) continue;
       llvm::Expected<llvm::StringRef> name = object_.getSymbolName(*symbol);
       if (!name) return fail(error_, code_.source, name.takeError());
-      if (static_cast<uint32_t>(number) >= slot_of_section_.size())
+      if (static_cast<uint32_t>(number) >= scratch_.slot_of_section.size())
         return fail(error_, code_.source,
                     "symbol '" + name->str() + "' refers to section " + std::to_string(number) +
                         ", past the section table's end");
-      int32_t slot = slot_of_section_[static_cast<size_t>(number)];
+      int32_t slot = scratch_.slot_of_section[static_cast<size_t>(number)];
       if (slot < 0) continue;
       CodeSection& section = code_.sections[static_cast<size_t>(slot)];
       uint32_t offset = symbol->getValue();
@@ -166,7 +230,7 @@ class ObjectReader {
   bool name_functions_by_section() {
     for (size_t slot = 0; slot < code_.sections.size(); ++slot) {
       CodeSection& section = code_.sections[slot];
-      const uint32_t number = number_of_slot_[slot];
+      const uint32_t number = scratch_.number_of_slot[slot];
       const bool named = std::any_of(section.symbols.begin(), section.symbols.end(),
                                      [](const CodeSymbol& symbol) { return symbol.function || symbol.external; });
       if (named || section.bytes.empty()) continue;
@@ -186,33 +250,33 @@ class ObjectReader {
   }
 
   const COFFObjectFile& object_;
-  ObjectCode& code_;
+  ReadScratch& scratch_;
+  ObjectCode& code_;  // scratch_.code
   std::string* error_;
-  std::vector<int32_t> slot_of_section_;  // by section number: index in code_.sections, or -1
-  std::vector<uint32_t> number_of_slot_;  // by index in code_.sections: the section's number
 };
 
-bool read_archive(const Archive& archive, const std::string& file, const ObjectVisitor& visit, std::string* error);
+bool read_archive(const Archive& archive, const std::string& file, const ObjectVisitor& visit, ReadScratch& scratch,
+                  std::string* error);
 
 // An input file or an archive member: a COFF object is read, an archive
 // (only as an input file) read member by member, a short import member passed
 // over, anything else refused.
 bool read_binary(llvm::MemoryBufferRef buffer, const std::string& source, bool is_member, const ObjectVisitor& visit,
-                 std::string* error) {
+                 ReadScratch& scratch, std::string* error) {
   llvm::Expected<std::unique_ptr<llvm::object::Binary>> binary = llvm::object::createBinary(buffer);
   if (!binary) return fail(error, source, "cannot read it as an object or archive: " + llvm::toString(binary.takeError()));
   if (const auto* archive = llvm::dyn_cast<Archive>(binary->get()); archive != nullptr && !is_member)
-    return read_archive(*archive, source, visit, error);
+    return read_archive(*archive, source, visit, scratch, error);
   if (llvm::isa<llvm::object::COFFImportFile>(binary->get())) return true;
   const auto* object = llvm::dyn_cast<COFFObjectFile>(binary->get());
   if (object == nullptr) return fail(error, source, "not a COFF object");
-  ObjectCode code;
-  code.source = source;
-  if (!ObjectReader(*object, code, error).read()) return false;
-  return visit(code, error);
+  scratch.code.source = source;
+  if (!ObjectReader(*object, scratch, error).read()) return false;
+  return visit(scratch.code, error);
 }
 
-bool read_archive(const Archive& archive, const std::string& file, const ObjectVisitor& visit, std::string* error) {
+bool read_archive(const Archive& archive, const std::string& file, const ObjectVisitor& visit, ReadScratch& scratch,
+                  std::string* error) {
   llvm::Error iteration = llvm::Error::success();
   bool ok = true;
   for (const Archive::Child& child : archive.children(iteration)) {
@@ -234,7 +298,7 @@ bool read_archive(const Archive& archive, const std::string& file, const ObjectV
       ok = fail(error, source, "the member reaches past the end of the archive");
       break;
     }
-    if (!(ok = read_binary(*member, source, /*is_member=*/true, visit, error))) break;
+    if (!(ok = read_binary(*member, source, /*is_member=*/true, visit, scratch, error))) break;
   }
   if (iteration) {
     if (ok) return fail(error, file, std::move(iteration));
@@ -247,7 +311,8 @@ bool read_archive(const Archive& archive, const std::string& file, const ObjectV
 
 bool read_objects(std::string_view bytes, const std::string& name, const ObjectVisitor& visit, std::string* error) {
   llvm::MemoryBufferRef buffer(llvm::StringRef(bytes.data(), bytes.size()), name);
-  return read_binary(buffer, name, /*is_member=*/false, visit, error);
+  ReadScratch scratch;
+  return read_binary(buffer, name, /*is_member=*/false, visit, scratch, error);
 }
 
 MappedInput::MappedInput(std::unique_ptr<llvm::MemoryBuffer> buffer) : buffer_(std::move(buffer)) {}

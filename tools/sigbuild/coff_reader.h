@@ -45,7 +45,7 @@ using ObjectVisitor = std::function<bool(const ObjectCode& object, std::string* 
 // code, are passed over). Returns false at the first fault, with one message
 // in `error` that names the file, the member if there is one, and the reason:
 // not an object or archive, a damaged archive or object, an object for a
-// machine other than i386 and x86-64, a symbol or relocation outside its
-// section or referring past the tables. Never throws; reads only inside
-// `bytes`.
+// machine other than i386 and x86-64, a symbol or relocation table outside
+// the object, a symbol or relocation outside its section or referring past
+// the tables. Never throws; reads only inside `bytes`.
 bool read_objects(std::string_view bytes, const std::string& name, const ObjectVisitor& visit, std::string* error);

@@ -24,8 +24,3 @@ void set_checks(Module& module) {
   *key++ = static_cast<uint8_t>(module.length() >> 8);
   *key++ = static_cast<uint8_t>(module.length());
 }
-
-int pattern_element(const Module& module, size_t position) {
-  if (position >= module.pattern_length) return kEndElement;
-  return module.fixed(position) ? static_cast<unsigned char>(module.bytes[position]) : kVariantElement;
-}

@@ -16,7 +16,11 @@ constexpr size_t kCrcLengthMax = 255;  // the CRC length is one byte
 // position past the pattern's end kEndElement.
 constexpr int kVariantElement = 256;
 constexpr int kEndElement = 257;
-int pattern_element(const Module& module, size_t position);
+// Inline: the tree is built by walking these, position by position.
+inline int pattern_element(const Module& module, size_t position) {
+  if (position >= module.pattern_length) return kEndElement;
+  return module.fixed(position) ? static_cast<unsigned char>(module.bytes[position]) : kVariantElement;
+}
 
 // Sets the pattern length (the module's length, at most kPatternMax), the
 // CRC range (from the pattern's end up to the first variant byte, the

@@ -17,8 +17,10 @@ bool storable_name(std::string_view name) {
 
 bool storable_reference(std::string_view target) {
   if (target.empty() || target.size() > kReferenceNameMax) return false;
-  // A plain loop: find_first_of searches the three bytes once per character.
-  return std::none_of(target.begin(), target.end(), [](char c) { return c == '\0' || c == '\r' || c == '\n'; });
+  // Three searches of one byte each (memchr): find_first_of would try the
+  // three bytes one character at a time.
+  return target.find('\0') == std::string_view::npos && target.find('\r') == std::string_view::npos &&
+         target.find('\n') == std::string_view::npos;
 }
 
 bool names_a_module(const CodeSymbol& symbol) { return symbol.function || symbol.external; }

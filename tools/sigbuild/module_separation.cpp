@@ -5,7 +5,6 @@
 #include <numeric>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 
 #include "module_checks.h"
 #include "module_cutter.h"
@@ -51,7 +50,25 @@ bool same_checks_and_length(const Module& a, const Module& b) {
   return std::memcmp(a.key.data(), b.key.data(), a.key.size()) == 0;
 }
 
-using NameSet = std::unordered_set<std::string_view>;
+// The names that name one module only, one that stands alone (nameable_names).
+class NameSet {
+ public:
+  explicit NameSet(size_t names) { alone_.reserve(names); }
+
+  // One more module named `name`.
+  void add(std::string_view name, bool stands_alone) {
+    auto [at, inserted] = alone_.emplace(name, stands_alone);
+    if (!inserted) at->second = false;
+  }
+
+  bool contains(std::string_view name) const {
+    auto at = alone_.find(name);
+    return at != alone_.end() && at->second;
+  }
+
+ private:
+  std::unordered_map<std::string_view, bool> alone_;  // by name: whether it names one module that stands alone
+};
 using Joins = std::vector<std::pair<size_t, size_t>>;
 
 class DisjointSets {
@@ -70,15 +87,22 @@ class DisjointSets {
   std::vector<size_t> parent_;
 };
 
-const ModuleReference* reference_at(const Module& module, uint16_t offset) {
-  auto at = std::lower_bound(module.references.begin(), module.references.end(), offset,
+// The first reference of `module` at `offset`, or null. Modules compared
+// here mostly have the same code, so their references lie at the same
+// offsets: the one at index `hint` is tried before the search.
+const ModuleReference* reference_at(const Module& module, uint16_t offset, size_t hint) {
+  const std::vector<ModuleReference>& all = module.references;
+  if (hint < all.size() && all[hint].offset == offset && (hint == 0 || all[hint - 1].offset < offset)) return &all[hint];
+  auto at = std::lower_bound(all.begin(), all.end(), offset,
                              [](const ModuleReference& r, uint16_t o) { return r.offset < o; });
-  return at != module.references.end() && at->offset == offset ? &*at : nullptr;
+  return at != all.end() && at->offset == offset ? &*at : nullptr;
 }
 
-bool reference_rejects(const ModuleReference& mine, const Module& other) {
-  const ModuleReference* theirs = reference_at(other, mine.offset);
-  return theirs == nullptr || theirs->target != mine.target;
+// Whether reference `index` of `mine` tells it from `other`.
+bool reference_rejects(const Module& mine, size_t index, const Module& other) {
+  const ModuleReference& reference = mine.references[index];
+  const ModuleReference* theirs = reference_at(other, reference.offset, index);
+  return theirs == nullptr || theirs->target != reference.target;
 }
 
 // One set of modules with the same checks and length: modules[first, last).
@@ -172,15 +196,16 @@ class LengthSet {
     // The first reference that rejects every module left, with a nameable
     // target where there is one, is the one kept.
     for (size_t r = 0; r < m.references.size() && (best < left.size() || (nameable_ && !best_nameable)); ++r) {
-      bool named = nameable_ && nameable_->count(m.references[r].target) != 0;
+      bool named = nameable_ && nameable_->contains(m.references[r].target);
       if (best == left.size() && !named) continue;  // only a nameable one can do better
       size_t rejected = 0;
-      for (size_t j : left) rejected += reference_rejects(m.references[r], modules_[j]);
+      for (size_t j : left) rejected += reference_rejects(m, r, modules_[j]);
       if (rejected > best || (rejected == best && rejected > 0 && named && !best_nameable))
         best = rejected, best_nameable = named, m.reference = static_cast<int32_t>(r);
     }
+    if (best == left.size()) return;  // the reference rejects them all: no collision
     for (size_t j : left) {
-      bool rejected = m.reference >= 0 && reference_rejects(m.references[static_cast<size_t>(m.reference)], modules_[j]);
+      bool rejected = m.reference >= 0 && reference_rejects(m, static_cast<size_t>(m.reference), modules_[j]);
       if (!rejected && !same_names(m, modules_[j])) joins_.emplace_back(i, j);
     }
   }
@@ -321,18 +346,12 @@ NameSet nameable_names(const std::vector<Module>& modules, const std::vector<std
   std::vector<bool> grouped(modules.size(), false);
   for (const std::vector<size_t>& group : groups)
     for (size_t i : group) grouped[i] = true;
-  std::unordered_map<std::string_view, bool> alone;  // by name: whether it names one module that stands alone
+  NameSet nameable(modules.size());
   for (size_t i = 0; i < modules.size(); ++i) {
     bool stands_alone = !grouped[i] && (i == 0 || !same_pattern(modules[i - 1], modules[i])) &&
                         (i + 1 == modules.size() || !same_pattern(modules[i], modules[i + 1]));
-    for (const ModuleName& name : modules[i].names) {
-      auto [at, inserted] = alone.emplace(name.name, stands_alone);
-      if (!inserted) at->second = false;
-    }
+    for (const ModuleName& name : modules[i].names) nameable.add(name.name, stands_alone);
   }
-  NameSet nameable;
-  for (const auto& [name, yes] : alone)
-    if (yes) nameable.insert(name);
   return nameable;
 }
 
@@ -382,7 +401,7 @@ std::vector<std::vector<size_t>> separate_modules(std::vector<Module>& modules) 
   auto may_change = [&](size_t k) {  // without a nameable target the first choice stands
     for (size_t i = sets[k].first; i < sets[k].second; ++i)
       for (const ModuleReference& reference : modules[i].references)
-        if (nameable.count(reference.target) != 0) return true;
+        if (nameable.contains(reference.target)) return true;
     return false;
   };
   for (size_t k : with_references) {

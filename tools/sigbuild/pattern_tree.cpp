@@ -31,6 +31,9 @@ class TreeBuilder {
   explicit TreeBuilder(const std::vector<Module>& modules) : modules_(modules) {}
 
   DraftTree build() {
+    // Every inner node but the root has two children or more: at most two
+    // nodes per module.
+    tree_.nodes.reserve(2 * modules_.size() + 1);
     tree_.nodes.emplace_back();
     fill(0, 0, modules_.size(), 0);
     return std::move(tree_);

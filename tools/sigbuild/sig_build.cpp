@@ -15,6 +15,8 @@ constexpr uint32_t kFileTypePe = 0x00000800;
 constexpr uint16_t kOsWin = 0x0002;
 constexpr uint16_t kApp32Bit = 0x0100;  // the format has no word for 64-bit code
 
+constexpr size_t kInputBytesPerModule = 1024;
+
 const char* machine_words(Machine machine) { return machine == Machine::kI386 ? "i386" : "x86-64"; }
 
 class Builder {
@@ -28,6 +30,7 @@ class Builder {
       if (progress_) progress_(input, summary_.objects);
       std::unique_ptr<MappedInput> mapped = map_input(input, error_);
       if (mapped == nullptr) return false;
+      reserve_modules(mapped->bytes().size());
       // The modules keep views into the input: it stays mapped to the end.
       inputs_.push_back(std::move(mapped));
       auto visit = [&](const ObjectCode& object, std::string* error) { return take(input, object, error); };
@@ -68,6 +71,15 @@ class Builder {
     limits.min_length = options_.min_length;
     summary_.functions += cut_modules(object, static_cast<uint32_t>(sources_.size() - 1), limits, &modules_, &left_out_);
     return true;
+  }
+
+  // Makes room for the modules an input of `bytes` likely holds. Libraries
+  // of mingw-w64 hold one module per 1 to 7 KiB; growing the array one
+  // object at a time would move the modules again and again into ever larger
+  // fresh memory. Room never used costs address space, not memory.
+  void reserve_modules(size_t bytes) {
+    size_t likely = modules_.size() + bytes / kInputBytesPerModule;
+    if (likely > modules_.capacity()) modules_.reserve(likely);
   }
 
   // Leaves out the modules that the choices drop, then tells the rest apart
@@ -125,7 +137,8 @@ class Builder {
     WriteOptions write_options;
     write_options.version = options_.version;
     // The fastest level: a library's file is a fifth larger than at the best,
-    // and made several times faster.
+    // and made several times faster. The run-length and Huffman-only
+    // strategies are cheaper still but triple the file (docs/signatures.md).
     write_options.layout = DeflateLayout::kFast;
     DraftError draft_error;
     if (!write_signature(header, build_pattern_tree(modules_), write_options, &output_.signature, &draft_error))

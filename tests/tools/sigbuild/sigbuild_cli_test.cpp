@@ -280,6 +280,8 @@ const Damage kDamages[] = {
      "section 1: a relocation at offset "},
     {"a relocation to a symbol past the table", [](std::string& b) { write32(b, first_relocation(b) + 4, 0xFFFFFF); },
      "section 1: a relocation refers to symbol 16777215, past the symbol table's end"},
+    {"a symbol table that claims more symbols than the object holds", [](std::string& b) { write32(b, 12, 0x80000019); },
+     "the symbol table (2147483673 symbols at offset "},
     {"a symbol past its section",
      [](std::string& b) { write32(b, first_function_symbol(b) + 8, static_cast<uint32_t>(text_size(b)) + 1); },
      "section 1: symbol '"},
