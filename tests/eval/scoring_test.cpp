@@ -58,7 +58,8 @@ TEST(Scoring, TheOtherVariantOfAConstructorOrDestructorIsRightAndCounted) {
       {0x1040, {{"_ZN1AD0Ev", "libstdc++"}}},  // the deleting destructor is another function: wrong
       {0x1080, {{"_ZN1AC1Ev", "libstdc++"}}},  // its own name
   });
-  const Tally& t = score_scan(truth, names, {{"libstdc++"}, 16}).by_library.at("libstdc++");
+  const ScanScore score = score_scan(truth, names, {{"libstdc++"}, 16});
+  const Tally& t = score.by_library.at("libstdc++");
   EXPECT_EQ(counts(t), Counts({3, 2, 1, 0, 3, 2, 0}));
   EXPECT_EQ(t.as_variant, 1u);
 }
