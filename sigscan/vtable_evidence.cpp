@@ -67,8 +67,7 @@ MemberOf MemberOfType(std::string_view name, std::string_view type) {
     const std::string_view rest = name.substr(start.size() + prefix.size());
     // Template arguments after the prefix belong to a longer name.
     if (rest.empty() || rest.front() == 'I') continue;
-    const bool destructor = rest.size() >= 3 && rest[0] == 'D' && rest[1] >= '0' && rest[1] <= '2' && rest[2] == 'E';
-    return destructor ? MemberOf::kDestructor : MemberOf::kMember;
+    return IsDestructor(name) ? MemberOf::kDestructor : MemberOf::kMember;
   }
   return MemberOf::kNone;
 }

@@ -13,38 +13,22 @@ bool is_code_section(const std::string& name) {
 
 // A function whose object kept no symbol for it has one in the image neither;
 // the ".text$NAME" input section it came in names it, as sigbuild names its
-// module. Keeps `truth` and `homes` in step, by address.
-void add_functions_named_by_section(const std::string& machine, const std::vector<const MapInputSection*>& code,
-                                    std::vector<TruthFunction>* truth, std::vector<const MapInputSection*>* homes) {
-  const Machine object_machine = machine == "i386" ? Machine::kI386 : Machine::kX86_64;
-  std::vector<std::pair<TruthFunction, const MapInputSection*>> added;
+// module. The symbols of the code sections (sorted by address) that hold
+// no image symbol.
+std::vector<CodeSymbol> section_symbols(const ImageSymbols& symbols, const std::vector<const MapInputSection*>& code) {
+  const Machine machine = symbols.machine == "i386" ? Machine::kI386 : Machine::kX86_64;
+  std::vector<CodeSymbol> named;
   for (const MapInputSection* home : code) {
-    auto first = std::lower_bound(truth->begin(), truth->end(), home->address,
-                                  [](const TruthFunction& f, uint64_t a) { return f.address < a; });
-    if (first != truth->end() && first->address < home->address + home->size) continue;
-    std::string name = section_function_name(home->section, object_machine);
-    if (name.empty()) continue;
-    TruthFunction f;
-    f.address = home->address;
-    f.library = home->library;
-    f.member = home->member;
-    f.section = home->section;
-    f.names.push_back(std::move(name));
-    f.typed_function = true;
-    added.emplace_back(std::move(f), home);
+    auto first = std::lower_bound(symbols.symbols.begin(), symbols.symbols.end(), home->address,
+                                  [](const CodeSymbol& s, uint64_t a) { return s.address < a; });
+    if (first != symbols.symbols.end() && first->address < home->address + home->size) continue;
+    CodeSymbol symbol;
+    symbol.address = home->address;
+    symbol.name = section_function_name(home->section, machine);
+    symbol.typed_function = true;
+    if (!symbol.name.empty()) named.push_back(std::move(symbol));
   }
-  if (added.empty()) return;
-  std::vector<std::pair<TruthFunction, const MapInputSection*>> all;
-  all.reserve(truth->size() + added.size());
-  for (size_t i = 0; i < truth->size(); ++i) all.emplace_back(std::move((*truth)[i]), (*homes)[i]);
-  for (auto& entry : added) all.push_back(std::move(entry));
-  std::stable_sort(all.begin(), all.end(), [](const auto& a, const auto& b) { return a.first.address < b.first.address; });
-  truth->clear();
-  homes->clear();
-  for (auto& entry : all) {
-    truth->push_back(std::move(entry.first));
-    homes->push_back(entry.second);
-  }
+  return named;
 }
 
 }  // namespace
@@ -57,9 +41,18 @@ std::vector<TruthFunction> build_truth(const ImageSymbols& symbols, const std::v
   std::sort(code.begin(), code.end(),
             [](const MapInputSection* a, const MapInputSection* b) { return a->address < b->address; });
 
+  const std::vector<CodeSymbol> by_section = section_symbols(symbols, code);
+  std::vector<const CodeSymbol*> all;
+  all.reserve(symbols.symbols.size() + by_section.size());
+  for (const CodeSymbol& symbol : symbols.symbols) all.push_back(&symbol);
+  for (const CodeSymbol& symbol : by_section) all.push_back(&symbol);
+  std::inplace_merge(all.begin(), all.begin() + static_cast<long>(symbols.symbols.size()), all.end(),
+                     [](const CodeSymbol* a, const CodeSymbol* b) { return a->address < b->address; });
+
   std::vector<TruthFunction> truth;
   std::vector<const MapInputSection*> homes;  // the input section of each function
-  for (const CodeSymbol& symbol : symbols.symbols) {
+  for (const CodeSymbol* entry : all) {
+    const CodeSymbol& symbol = *entry;
     auto after = std::upper_bound(code.begin(), code.end(), symbol.address,
                                   [](uint64_t a, const MapInputSection* s) { return a < s->address; });
     if (after == code.begin()) continue;
@@ -79,7 +72,6 @@ std::vector<TruthFunction> build_truth(const ImageSymbols& symbols, const std::v
     f.typed_function |= symbol.typed_function;
     f.global |= symbol.global;
   }
-  add_functions_named_by_section(symbols.machine, code, &truth, &homes);
   for (size_t i = 0; i < truth.size(); ++i) {
     uint64_t end = homes[i]->address + homes[i]->size;
     if (i + 1 < truth.size() && homes[i + 1] == homes[i]) end = truth[i + 1].address;

@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "module_cutter.h"
 #include "relocation_width.h"
 #include "section_function_name.h"
 
@@ -231,8 +232,7 @@ class ObjectReader {
     for (size_t slot = 0; slot < code_.sections.size(); ++slot) {
       CodeSection& section = code_.sections[slot];
       const uint32_t number = scratch_.number_of_slot[slot];
-      const bool named = std::any_of(section.symbols.begin(), section.symbols.end(),
-                                     [](const CodeSymbol& symbol) { return symbol.function || symbol.external; });
+      const bool named = std::any_of(section.symbols.begin(), section.symbols.end(), names_a_module);
       if (named || section.bytes.empty()) continue;
       llvm::Expected<const coff_section*> header = object_.getSection(static_cast<int32_t>(number));
       if (!header) return fail(error_, where(number), header.takeError());

@@ -23,8 +23,6 @@ bool storable_reference(std::string_view target) {
          target.find('\n') == std::string_view::npos;
 }
 
-bool names_a_module(const CodeSymbol& symbol) { return symbol.function || symbol.external; }
-
 // Orders records by offset, and records of one offset as their table does
 // (they lie in one array, in table order).
 template <typename Record>

@@ -31,6 +31,10 @@ struct CutLimits {
   size_t min_length = 1;  // modules with less code are left out
 };
 
+// Whether `symbol` starts or names a module: a function symbol, or an
+// external one.
+inline bool names_a_module(const CodeSymbol& symbol) { return symbol.function || symbol.external; }
+
 // Appends the modules of `object` to `modules` (their checks set, source
 // `source`) and the ones it leaves out to `left_out`: those whose code (their
 // length without trailing padding, code_length.h) is shorter than the minimum, longer than kModuleLengthMax, without a name that can be stored
