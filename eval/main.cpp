@@ -16,13 +16,13 @@
 #include <string>
 #include <vector>
 
-#include "code_length.h"
+#include "sigbuild/code_length.h"
 #include "llvm/Support/Error.h"
-#include "program_result.h"
-#include "scan_names.h"
-#include "scoring.h"
-#include "summary.h"
-#include "truth.h"
+#include "eval/report/program_result.h"
+#include "eval/score/scan_names.h"
+#include "eval/score/scoring.h"
+#include "eval/report/summary.h"
+#include "eval/truth/truth.h"
 
 namespace {
 

@@ -10,11 +10,11 @@
 #include <string_view>
 #include <vector>
 
-#include "coff_reader.h"
-#include "collision_file.h"
-#include "module_cutter.h"
-#include "module_separation.h"
-#include "pattern_tree.h"
+#include "sigbuild/coff_reader.h"
+#include "sigbuild/collision_file.h"
+#include "sigbuild/module_cutter.h"
+#include "sigbuild/module_separation.h"
+#include "sigbuild/pattern_tree.h"
 #include "sigfile/writer/sig_writer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "plugin/treematch/match_at.h"
-#include "plugin/treematch/tree_table.h"
+#include "treematch/match_at.h"
+#include "treematch/tree_table.h"
 
 namespace {
 

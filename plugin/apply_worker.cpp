@@ -17,8 +17,8 @@
 #include "plugin/settings.h"
 #include "plugin/sig_header.h"
 #include "plugin/system_error.h"
-#include "plugin/treematch/match_at.h"
-#include "plugin/treematch/tree_table.h"
+#include "treematch/match_at.h"
+#include "treematch/tree_table.h"
 
 namespace {
 

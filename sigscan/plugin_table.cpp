@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "plugin/treematch/tree_table_builder.h"
+#include "treematch/tree_table_builder.h"
 #include "sigscan/tree_lines.h"
 
 namespace zav::scan {

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "plugin/treematch/tree_table.h"
+#include "treematch/tree_table.h"
 #include "sigfile/sig_tree.h"
 
 namespace zav::scan {

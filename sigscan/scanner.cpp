@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "plugin/treematch/match_at.h"
+#include "treematch/match_at.h"
 #include "sigscan/instruction_decoder.h"
 #include "sigscan/name_resolution.h"
 #include "sigscan/plugin_table.h"

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "coff_reader.h"
-#include "code_length.h"
-#include "module_cutter.h"
-#include "plugin/treematch/tree_crc16.h"
+#include "sigbuild/coff_reader.h"
+#include "sigbuild/code_length.h"
+#include "sigbuild/module_cutter.h"
+#include "treematch/tree_crc16.h"
 
 namespace {
 

@@ -12,8 +12,7 @@
 #include <string>
 
 #include "bench/ratio_reporter.h"
-#include "options.h"
-#include "sig_build.h"
+#include "sigbuild/sig_build.h"
 
 namespace {
 

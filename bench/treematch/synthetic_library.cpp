@@ -5,7 +5,7 @@
 #include <numeric>
 #include <random>
 
-#include "plugin/treematch/tree_crc16.h"
+#include "treematch/tree_crc16.h"
 
 namespace {
 

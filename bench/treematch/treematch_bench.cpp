@@ -25,8 +25,8 @@
 #include "bench/ratio_reporter.h"
 
 #include "plain_walk.h"
-#include "plugin/treematch/match_at.h"
-#include "plugin/treematch/tree_table.h"
+#include "treematch/match_at.h"
+#include "treematch/tree_table.h"
 #include "synthetic_library.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "program_result.h"
+#include "eval/report/program_result.h"
 
 #include <array>
 #include <utility>

@@ -19,7 +19,7 @@
 #include <string_view>
 
 #include "llvm/Support/Error.h"
-#include "scoring.h"
+#include "eval/score/scoring.h"
 
 namespace zav::eval {
 

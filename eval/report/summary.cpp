@@ -1,4 +1,4 @@
-#include "summary.h"
+#include "eval/report/summary.h"
 
 #include <algorithm>
 #include <cstdarg>

@@ -11,7 +11,7 @@
 #include <tuple>
 #include <vector>
 
-#include "program_result.h"
+#include "eval/report/program_result.h"
 
 namespace zav::eval {
 

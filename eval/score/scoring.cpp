@@ -1,8 +1,8 @@
-#include "scoring.h"
+#include "eval/score/scoring.h"
 
 #include <algorithm>
 
-#include "structor_variant.h"
+#include "sigbuild/structor_variant.h"
 
 namespace zav::eval {
 namespace {

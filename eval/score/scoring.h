@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "scan_names.h"
-#include "signature_index.h"
-#include "truth.h"
+#include "eval/score/scan_names.h"
+#include "eval/score/signature_index.h"
+#include "eval/truth/truth.h"
 
 namespace zav::eval {
 

@@ -1,4 +1,4 @@
-#include "signature_index.h"
+#include "eval/score/signature_index.h"
 
 #include <map>
 #include <tuple>

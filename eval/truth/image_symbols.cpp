@@ -1,4 +1,4 @@
-#include "image_symbols.h"
+#include "eval/truth/image_symbols.h"
 
 #include <algorithm>
 #include <tuple>

@@ -1,8 +1,8 @@
-#include "truth.h"
+#include "eval/truth/truth.h"
 
 #include <algorithm>
 
-#include "section_function_name.h"
+#include "sigbuild/section_function_name.h"
 
 namespace zav::eval {
 namespace {

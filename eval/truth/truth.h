@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "image_symbols.h"
-#include "link_map.h"
+#include "eval/truth/image_symbols.h"
+#include "eval/truth/link_map.h"
 
 namespace zav::eval {
 

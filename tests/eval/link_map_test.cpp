@@ -1,4 +1,4 @@
-#include "link_map.h"
+#include "eval/truth/link_map.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "scan_names.h"
+#include "eval/score/scan_names.h"
 
 #include <gtest/gtest.h>
 

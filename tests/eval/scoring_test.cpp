@@ -1,4 +1,4 @@
-#include "scoring.h"
+#include "eval/score/scoring.h"
 
 #include <gtest/gtest.h>
 

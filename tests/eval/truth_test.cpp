@@ -1,4 +1,4 @@
-#include "truth.h"
+#include "eval/truth/truth.h"
 
 #include <gtest/gtest.h>
 

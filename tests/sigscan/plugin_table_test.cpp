@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "plugin/treematch/tree_table.h"
+#include "treematch/tree_table.h"
 #include "scan_fixtures.h"
 #include "sigfile/writer/random_draft.h"
 #include "signature_fixture.h"

@@ -11,8 +11,8 @@
 
 #include "json_value.h"
 #include "mingw_build.h"
-#include "plugin/treematch/match_at.h"
-#include "plugin/treematch/tree_table.h"
+#include "treematch/match_at.h"
+#include "treematch/tree_table.h"
 #include "run_program.h"
 #include "scan_fixtures.h"
 #include "sigscan/pe_image.h"

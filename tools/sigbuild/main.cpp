@@ -5,9 +5,9 @@
 #include <memory>
 #include <string>
 
-#include "coff_reader.h"
+#include "sigbuild/coff_reader.h"
 #include "options.h"
-#include "sig_build.h"
+#include "sigbuild/sig_build.h"
 #include "zav_version.h"
 
 namespace {

@@ -6,9 +6,7 @@
 #include <string>
 #include <vector>
 
-// The default minimum module length; docs/signatures.md gives the measurement
-// behind it.
-constexpr size_t kDefaultMinLength = 8;
+#include "sigbuild/sig_build.h"
 
 struct CommandLine {
   std::string output;               // -o
