@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "sigfile/sig_format.h"
+#include "sigfile/tree_lines.h"
 
 namespace {
 
@@ -149,20 +150,12 @@ void print_libfuncs(TextOut& out, const SigModule& module) {
 }
 
 void dump_tree(TextOut& out, const SigNode& node, int width) {
-  if (node.leaf) {
-    const SigModule* modules = node.modules();
-    for (uint32_t i = 0; i < node.count; ++i) {
-      print_indent(out, width);
-      print_module(out, modules[i], i);
-    }
-    return;
-  }
-  const SigChild* children = node.children();
-  for (uint32_t i = 0; i < node.count; ++i) {
-    print_indent(out, width);
-    print_pattern(out, children[i].pattern_length, children[i].pattern);
-    dump_tree(out, *children[i].node, width + static_cast<int>(kTreeIndentStep));
-  }
+  ForEachTreeLine(node, [&](const TreeLine& line) {
+    print_indent(out, width + static_cast<int>(line.depth * kTreeIndentStep));
+    if (line.module) print_module(out, *line.module, static_cast<uint32_t>(line.index));
+    else print_pattern(out, line.child->pattern_length, line.child->pattern);
+    return true;
+  });
 }
 
 void write_tree_dump(std::FILE* file, const SigNode& root) {

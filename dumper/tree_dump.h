@@ -12,9 +12,8 @@
 
 // Writes the lines for the contents of `node` (never a line for the node
 // itself) at indentation `width`: for a leaf its module lines, for an inner
-// node each child's pattern line followed by the child's contents at width+2.
-// Recurses once per level; trees from the reader are at most kSigMaxTreeDepth
-// levels deep.
+// node each child's pattern line followed by the child's contents at width+2,
+// in the order of sigfile/tree_lines.h, which walks without recursing.
 void dump_tree(TextOut& out, const SigNode& node, int width);
 
 // Writes a pattern, ":" and the line end.

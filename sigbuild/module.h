@@ -38,7 +38,7 @@ struct ModuleReference {
 // order of the tree: two bytes per pattern position (a fixed byte's value, or
 // kVariantElement, or kEndElement past the pattern), then the CRC length, the
 // CRC value and the module length, high bytes first.
-constexpr size_t kCheckKeyChecks = 2 * 33 + 3;  // up to and including the CRC value
+constexpr size_t kCheckKeyChecks = 2 * (kSigMaxPatternLength + 1) + 3;  // up to and including the CRC value
 using CheckKey = std::array<uint8_t, kCheckKeyChecks + 2>;
 
 struct Module {
@@ -49,7 +49,7 @@ struct Module {
   uint32_t source = 0;            // index of the object it came from, for messages
 
   // The checks every module of a signature file has (module_checks.h).
-  uint8_t pattern_length = 0;  // the first bytes, up to kPatternMax
+  uint8_t pattern_length = 0;  // the first bytes, up to kSigMaxPatternLength
   uint8_t crc_length = 0;      // bytes after the pattern that the CRC covers
   uint16_t crc_value = 0;
   CheckKey key{};

@@ -7,9 +7,7 @@
 #include <cstddef>
 
 #include "sigbuild/module.h"
-
-constexpr size_t kPatternMax = 32;   // the format's longest pattern
-constexpr size_t kCrcLengthMax = 255;  // the CRC length is one byte
+#include "sigfile/sig_format.h"
 
 // The pattern element at `position`, ordered as the tree lists children:
 // a fixed byte is its value (0-255), a variant byte kVariantElement, and a
@@ -22,8 +20,8 @@ inline int pattern_element(const Module& module, size_t position) {
   return module.fixed(position) ? static_cast<unsigned char>(module.bytes[position]) : kVariantElement;
 }
 
-// Sets the pattern length (the module's length, at most kPatternMax), the
+// Sets the pattern length (the module's length, at most kSigMaxPatternLength), the
 // CRC range (from the pattern's end up to the first variant byte, the
-// module's end or kCrcLengthMax bytes, whichever comes first), the CRC value
+// module's end or kSigMaxCrcLength bytes, whichever comes first), the CRC value
 // and the key (module.h).
 void set_checks(Module& module);

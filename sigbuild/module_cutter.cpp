@@ -4,19 +4,17 @@
 
 #include "sigbuild/code_length.h"
 #include "sigbuild/module_checks.h"
+#include "sigfile/sig_format.h"
 
 namespace {
 
-constexpr size_t kNameMax = kSigNameBufferSize - 1;
-constexpr size_t kReferenceNameMax = 254;  // one length byte, and room for a NUL that marks a negative offset
-
 bool storable_name(std::string_view name) {
-  if (name.empty() || name.size() > kNameMax) return false;
+  if (name.empty() || name.size() > kSigMaxNameLength) return false;
   return std::none_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < kSigFlagLimit; });
 }
 
 bool storable_reference(std::string_view target) {
-  if (target.empty() || target.size() > kReferenceNameMax) return false;
+  if (target.empty() || target.size() > kSigMaxReferenceNameLength) return false;
   // Three searches of one byte each (memchr): find_first_of would try the
   // three bytes one character at a time.
   return target.find('\0') == std::string_view::npos && target.find('\r') == std::string_view::npos &&
@@ -92,7 +90,7 @@ class SectionCutter {
     LeftOutReason reason;
     if (module.names.empty()) reason = LeftOutReason::kNoName;
     else if (too_short(start, length)) reason = LeftOutReason::kTooShort;
-    else if (length > kModuleLengthMax) reason = LeftOutReason::kTooLong;
+    else if (length > kSigMaxModuleLength) reason = LeftOutReason::kTooLong;
     else if (!take_bytes(module, start, end)) reason = LeftOutReason::kUnknownRelocation;
     else {
       std::sort(module.names.begin(), module.names.end(), name_precedes);

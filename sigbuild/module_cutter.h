@@ -24,9 +24,6 @@
 #include "sigbuild/module.h"
 #include "sigbuild/object_code.h"
 
-// The longest module the format describes: its length is a 15-bit number.
-constexpr size_t kModuleLengthMax = 0x7FFF;
-
 struct CutLimits {
   size_t min_length = 1;  // modules with less code are left out
 };
@@ -37,7 +34,7 @@ inline bool names_a_module(const CodeSymbol& symbol) { return symbol.function ||
 
 // Appends the modules of `object` to `modules` (their checks set, source
 // `source`) and the ones it leaves out to `left_out`: those whose code (their
-// length without trailing padding, code_length.h) is shorter than the minimum, longer than kModuleLengthMax, without a name that can be stored
+// length without trailing padding, code_length.h) is shorter than the minimum, longer than kSigMaxModuleLength, without a name that can be stored
 // (none below 0x20, at most 1023 bytes), or holding a relocation of unknown
 // width. Returns the number of modules cut, left out or not.
 size_t cut_modules(const ObjectCode& object, uint32_t source, const CutLimits& limits, std::vector<Module>* modules,

@@ -142,7 +142,7 @@ class LengthSet {
   void choose_tails() {
     const Module& any = modules_[first_];
     size_t from = static_cast<size_t>(any.pattern_length) + any.crc_length;
-    size_t to = std::min(any.length(), kModuleLengthMax + 1);
+    size_t to = std::min(any.length(), kSigMaxModuleLength + 1);
     size_t count = last_ - first_;
     best_.assign(count, 0);
     most_.assign(count, 0);
@@ -335,7 +335,7 @@ std::vector<std::pair<size_t, size_t>> length_sets(const std::vector<Module>& mo
 }
 
 bool same_pattern(const Module& a, const Module& b) {
-  return std::memcmp(a.key.data(), b.key.data(), 2 * (kPatternMax + 1)) == 0;
+  return std::memcmp(a.key.data(), b.key.data(), 2 * (kSigMaxPatternLength + 1)) == 0;
 }
 
 // The names a matcher can give on its own: each the name of one module only,

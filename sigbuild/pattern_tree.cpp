@@ -45,7 +45,7 @@ class TreeBuilder {
   size_t shared_run(size_t first, size_t last, size_t depth) const {
     const Module &a = modules_[first], &b = modules_[last - 1];
     size_t run = 0;
-    while (depth + run < kPatternMax) {
+    while (depth + run < kSigMaxPatternLength) {
       int x = pattern_element(a, depth + run);
       if (x == kEndElement || x != pattern_element(b, depth + run)) break;
       ++run;

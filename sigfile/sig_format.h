@@ -111,6 +111,17 @@ constexpr uint8_t kSigLibfuncUnresolved = SIG_LF_X;
 
 // Bytes below this value are flag bytes; names consist of bytes at or above it.
 constexpr uint8_t kSigFlagLimit = 0x20;
-constexpr unsigned kSigMaxPatternLength = 32;
-constexpr size_t kSigNameBufferSize = 1024;  // a name holds at most 1023 bytes
+
+// The format's limits, kept here only.
+constexpr unsigned kSigMaxPatternLength = 32;        // a child's length byte
+constexpr size_t kSigMaxCrcLength = 255;             // the CRC length is one byte
+constexpr uint16_t kSigMaxShort = 0x7FFF;            // a "short" holds 15 bits
+constexpr size_t kSigMaxModuleLength = kSigMaxShort; // a module's length is a short
+constexpr size_t kSigNameBufferSize = 1024;          // a name holds at most 1023 bytes
+constexpr size_t kSigMaxNameLength = kSigNameBufferSize - 1;
+// A referenced name: one length byte R, which counts the NUL that marks a
+// negative offset, so 254 bytes fit whatever the offset's sign.
+constexpr size_t kSigMaxStoredReference = 0xFF;
+constexpr size_t kSigMaxReferenceNameLength = kSigMaxStoredReference - 1;
+constexpr size_t kSigMaxLibraryNameLength = 0xFF;    // its length is one byte
 constexpr uint16_t kSigNoTail = 0xFFFF;

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "treematch/tree_table_builder.h"
-#include "sigscan/tree_lines.h"
+#include "sigfile/tree_lines.h"
 
 namespace zav::scan {
 namespace {

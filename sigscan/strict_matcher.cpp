@@ -1,6 +1,6 @@
 #include "sigscan/strict_matcher.h"
 
-#include "treematch/tree_crc16.h"
+#include "sigfile/tree_crc16.h"
 #include "sigfile/sig_format.h"
 
 namespace zav::scan {

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "treematch/tree_crc16.h"
+#include "sigfile/tree_crc16.h"
 
 namespace {
 

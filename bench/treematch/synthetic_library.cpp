@@ -5,7 +5,7 @@
 #include <numeric>
 #include <random>
 
-#include "treematch/tree_crc16.h"
+#include "sigfile/tree_crc16.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "sigfile/sig_format.h"
 #include "sigscan/signature_loader.h"
-#include "sigscan/tree_lines.h"
+#include "sigfile/tree_lines.h"
 
 namespace zav::eval {
 
@@ -16,7 +16,7 @@ bool SignatureIndex::load(const std::vector<std::string>& paths, std::string* er
     // A leaf's module lines follow each other; a pattern line starts the next leaf.
     size_t leaf = 0;
     std::map<std::tuple<size_t, uint8_t, uint16_t>, std::vector<const SigModule*>> groups;
-    zav::scan::ForEachTreeLine(*loaded.header->root, [&](const zav::scan::TreeLine& line) {
+    ForEachTreeLine(*loaded.header->root, [&](const TreeLine& line) {
       if (line.module == nullptr)
         ++leaf;
       else
@@ -27,7 +27,6 @@ bool SignatureIndex::load(const std::vector<std::string>& paths, std::string* er
       for (const SigModule* m : modules) {
         NamedModule named;
         named.has_reference = m->referenced_name != nullptr;
-        named.has_tail = m->tail_offset != kSigNoTail;
         named.look_alikes = modules.size() - 1;
         for (uint32_t i = 0; i < m->libfunc_count; ++i)
           named.unresolved |= (m->libfuncs[i].flags & kSigLibfuncUnresolved) != 0;

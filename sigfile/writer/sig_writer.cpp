@@ -1,5 +1,6 @@
 #include "sigfile/writer/sig_writer.h"
 
+#include "sigfile/sig_format.h"
 #include "sigfile/writer/tree_encoder.h"
 
 namespace {
@@ -44,7 +45,7 @@ bool write_signature(const DraftHeader& header, const DraftTree& tree, const Wri
                      std::string* file, DraftError* error) {
   uint8_t version = options.version;
   if (version < 4 || version > 6) return fail(error, "the version must be 4, 5 or 6");
-  if (header.library_name.size() > 0xFF) return fail(error, "the library name is longer than 255 bytes");
+  if (header.library_name.size() > kSigMaxLibraryNameLength) return fail(error, "the library name is longer than 255 bytes");
   if (version != 6 && header.module_count > 0xFFFF)
     return fail(error, "a version " + std::to_string(version) + " file holds at most 65535 modules");
   std::string body;

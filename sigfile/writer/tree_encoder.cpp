@@ -5,11 +5,8 @@
 
 namespace {
 
-constexpr uint16_t kMaxShort = 0x7FFF;
-constexpr uint32_t kMaxChildren = 0x7FFF;
+constexpr uint32_t kMaxChildren = kSigMaxShort;
 constexpr uint32_t kMaxLeafModules = 0xFFFF;
-constexpr size_t kMaxNameLength = kSigNameBufferSize - 1;
-constexpr size_t kMaxStoredReference = 0xFF;
 
 bool fail(DraftError* error, size_t line, std::string message) {
   error->line = line;
@@ -18,7 +15,7 @@ bool fail(DraftError* error, size_t line, std::string message) {
 }
 
 bool check_name(const std::string& name, size_t line, DraftError* error) {
-  if (name.size() > kMaxNameLength)
+  if (name.size() > kSigMaxNameLength)
     return fail(error, line, "the name '" + name.substr(0, 16) + "...' is longer than 1023 bytes");
   for (unsigned char c : name)
     if (c < kSigFlagLimit) return fail(error, line, "the name '" + name + "' holds a control byte");
@@ -26,7 +23,7 @@ bool check_name(const std::string& name, size_t line, DraftError* error) {
 }
 
 bool check_module(const DraftModule& m, DraftError* error) {
-  if (m.length > kMaxShort) return fail(error, m.line, "the module length is above 7FFF");
+  if (m.length > kSigMaxModuleLength) return fail(error, m.line, "the module length is above 7FFF");
   if (m.libfuncs.empty()) return fail(error, m.line, "a module without names");
   uint16_t previous = 0;
   for (const DraftLibfunc& lf : m.libfuncs) {
@@ -38,14 +35,14 @@ bool check_module(const DraftModule& m, DraftError* error) {
                   "the offset of '" + lf.name + "' lies 8000 away from the offset before it, which no step reaches");
     previous = static_cast<uint16_t>(lf.offset);
   }
-  if (m.tail_offset > kMaxShort && m.tail_offset != kSigNoTail)
+  if (m.tail_offset > kSigMaxShort && m.tail_offset != kSigNoTail)
     return fail(error, m.line, "the tail offset is above 7FFF");
   if (m.has_reference) {
-    if (m.reference_offset < -kMaxShort) return fail(error, m.line, "the reference offset is -8000");
+    if (m.reference_offset < -kSigMaxShort) return fail(error, m.line, "the reference offset is -8000");
     if (m.reference_name.find('\0') != std::string::npos)
       return fail(error, m.line, "the referenced name holds a NUL byte");
     size_t stored = m.reference_name.size() + (m.reference_offset < 0 ? 1 : 0);
-    if (stored > kMaxStoredReference) return fail(error, m.line, "the referenced name is longer than 254 bytes");
+    if (stored > kSigMaxStoredReference) return fail(error, m.line, "the referenced name is longer than 254 bytes");
   }
   return true;
 }
@@ -59,7 +56,7 @@ void encode_module(BodyWriter& w, const DraftModule& m, uint8_t continuation) {
     const DraftLibfunc& lf = m.libfuncs[i];
     auto delta = static_cast<uint16_t>(static_cast<uint16_t>(lf.offset) - running);
     uint8_t flags = lf.flags;
-    if (delta > kMaxShort) {
+    if (delta > kSigMaxShort) {
       flags |= SIG_LF_NEGATIVE;
       delta = static_cast<uint16_t>(-delta);
     }

@@ -155,7 +155,7 @@ TEST_F(SigbuildTest, TheMatcherNamesTheFixtureFunctions) {
     // The names a matcher that reads only patterns and CRCs cannot tell apart.
     std::map<std::string, std::set<std::string>> alike;
     auto same_pattern_and_crc = [](const Module& a, const Module& b) {
-      for (size_t k = 0; k <= kPatternMax; ++k)
+      for (size_t k = 0; k <= kSigMaxPatternLength; ++k)
         if (pattern_element(a, k) != pattern_element(b, k)) return false;
       return a.crc_length == b.crc_length && a.crc_value == b.crc_value;
     };

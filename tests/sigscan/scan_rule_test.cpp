@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "treematch/tree_crc16.h"
+#include "sigfile/tree_crc16.h"
 #include "scan_fixtures.h"
 #include "sigscan/scanner.h"
 #include "temp_dir.h"

@@ -1,4 +1,4 @@
-#include "treematch/tree_crc16.h"
+#include "sigfile/tree_crc16.h"
 
 #include <gtest/gtest.h>
 
