@@ -15,8 +15,8 @@
 //   (list_init10 on a DNameList10 in its frame or allocated with arena_new)
 //   and points `names` at it (a scheme with three tables also uses `args`
 //   and `template_args`). Per-call items of a scheme beyond these live in
-//   the decoder's own frame (pass a context) or in its own thread_local
-//   storage, reset at the decoder's entry.
+//   the decoder's own frame and are passed down as a context; a scheme keeps
+//   no state of its own between or beside calls.
 // - Failing. dm_fail(-3) for a name that breaks the grammar, -4 for text that
 //   does not fit, -1 for an internal fault. It unwinds to demangle at once;
 //   nothing has to be released.

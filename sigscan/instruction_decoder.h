@@ -46,8 +46,6 @@ class InstructionDecoder {
   bool ReferencedAddress(const uint8_t* bytes, size_t size, uint64_t address, size_t field,
                          uint64_t* target) const;
 
-  const ZydisDecoder& zydis() const { return decoder_; }
-
  private:
   ZydisDecoder decoder_;
 };

@@ -14,7 +14,6 @@ namespace zav::eval {
 struct NamedModule {
   bool unresolved = false;     // flagged: the name shares its bytes with others
   bool has_reference = false;  // carries a referenced name to check
-  bool has_tail = false;       // carries a tail byte to check
   size_t look_alikes = 0;      // other modules under its leaf with its CRC length and value
 };
 

@@ -70,7 +70,6 @@ std::vector<TruthFunction> build_truth(const ImageSymbols& symbols, const std::v
     TruthFunction& f = truth.back();
     f.names.push_back(symbol.name);
     f.typed_function |= symbol.typed_function;
-    f.global |= symbol.global;
   }
   for (size_t i = 0; i < truth.size(); ++i) {
     uint64_t end = homes[i]->address + homes[i]->size;

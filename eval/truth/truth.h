@@ -26,7 +26,6 @@ struct TruthFunction {
   std::string member;   // the archive member (or object path) it came from
   std::string section;  // its input section (".text$..." for a COMDAT section)
   bool typed_function = false;  // some name is a compiler-marked function
-  bool global = false;          // some name is global
 };
 
 // How many of a function's bytes are code (sigbuild's own measure, so that

@@ -66,7 +66,6 @@ TEST(SignatureIndex, KnowsEachNamesModuleAndItsLookAlikes) {
   EXPECT_TRUE(caller->has_reference);
   const NamedModule* alone = index.find("_alone");
   ASSERT_NE(alone, nullptr);
-  EXPECT_TRUE(alone->has_tail);
   EXPECT_EQ(alone->look_alikes, 0u);  // same CRC, other leaf
   EXPECT_EQ(index.find("_callee"), nullptr);  // a referenced name is no module's
 }

@@ -42,7 +42,7 @@ TEST(Truth, CutsFunctionsAtTheirNeighboursAndSectionEnds) {
   EXPECT_EQ(truth[0].code_size, 2u);
   EXPECT_EQ(truth[1].code_size, 0x20u);  // measured on its own bytes only
   EXPECT_EQ(truth[2].code_size, 0u);     // outside the image's code
-  EXPECT_TRUE(truth[0].typed_function && truth[0].global);
+  EXPECT_TRUE(truth[0].typed_function);
   EXPECT_EQ(truth[1].size, 0x20u);  // to the end of its input section, not to _c
   EXPECT_EQ(truth[1].library, "libz");
   EXPECT_EQ(truth[2].size, 0x28u);
@@ -70,7 +70,6 @@ TEST(Truth, AFunctionSectionWithoutSymbolsIsAFunctionNamedByIt) {
     EXPECT_EQ(truth[1].size, 0x20u);
     EXPECT_EQ(truth[1].member, "y.o");
     EXPECT_TRUE(truth[1].typed_function);
-    EXPECT_FALSE(truth[1].global);
     EXPECT_EQ(truth[2].names, std::vector<std::string>{"_b"});
   }
 }
