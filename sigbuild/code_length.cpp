@@ -38,22 +38,36 @@ bool is_padding(const ZydisDecoder& decoder, ZydisDecoderContext& context, Machi
   }
 }
 
-}  // namespace
-
-bool code_reaches(Machine machine, std::string_view bytes, size_t length) {
-  if (bytes.size() < length) return false;
-  if (bytes.size() >= length + kPaddingMax) return true;
+// The end of the last instruction that is no padding and ends at `from` or
+// later, as Zydis decodes them from the start; 0 when there is none, and
+// bytes.size() when the bytes do not decode.
+size_t code_end(Machine machine, std::string_view bytes, size_t from) {
   ZydisDecoder decoder;
   if (machine == Machine::kI386) ZydisDecoderInit(&decoder, ZYDIS_MACHINE_MODE_LEGACY_32, ZYDIS_STACK_WIDTH_32);
   else ZydisDecoderInit(&decoder, ZYDIS_MACHINE_MODE_LONG_64, ZYDIS_STACK_WIDTH_64);
   const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
   ZydisDecoderContext context;
   ZydisDecodedInstruction instruction;
+  size_t end = 0;
   for (size_t at = 0; at < bytes.size(); at += instruction.length) {
     if (!ZYAN_SUCCESS(ZydisDecoderDecodeInstruction(&decoder, &context, data + at, bytes.size() - at, &instruction)))
-      return true;
-    if (at + instruction.length >= length && !is_padding(decoder, context, machine, instruction, data + at))
-      return true;
+      return bytes.size();
+    if (at + instruction.length >= from && !is_padding(decoder, context, machine, instruction, data + at))
+      end = at + instruction.length;
   }
-  return false;
+  return end;
+}
+
+}  // namespace
+
+bool code_reaches(Machine machine, std::string_view bytes, size_t length) {
+  if (bytes.size() < length) return false;
+  if (bytes.size() >= length + kPaddingMax) return true;
+  // Instructions are at least one byte long, so an end of 0 is none.
+  return code_end(machine, bytes, length) >= std::max<size_t>(length, 1);
+}
+
+size_t code_length(Machine machine, std::string_view bytes) {
+  const size_t unexamined = bytes.size() > kPaddingMax ? bytes.size() - kPaddingMax : 0;
+  return std::max(unexamined, code_end(machine, bytes, 0));
 }

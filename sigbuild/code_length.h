@@ -20,5 +20,8 @@ constexpr size_t kPaddingMax = 63;
 // loads of a register to itself that assemblers use as long NOPs
 // (lea esi,[esi+0]; i386: mov esi,esi). Bytes that do not decode count as code
 // to the end, and so does everything before the last kPaddingMax bytes.
-// Decodes only as far as it needs to.
 bool code_reaches(Machine machine, std::string_view bytes, size_t length);
+
+// The longest length that the code of `bytes` reaches (code_reaches): how
+// much of a function's bytes is code.
+size_t code_length(Machine machine, std::string_view bytes);

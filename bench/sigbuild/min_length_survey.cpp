@@ -12,7 +12,7 @@
 #include "sigbuild/coff_reader.h"
 #include "sigbuild/code_length.h"
 #include "sigbuild/module_cutter.h"
-#include "treematch/tree_crc16.h"
+#include "sigfile/tree_crc16.h"
 
 namespace {
 
@@ -28,12 +28,6 @@ bool matches(const Module& a, const Module& b) {
   for (size_t k = 0; k < a.pattern_length; ++k)
     if (a.fixed(k) && a.bytes[k] != b.bytes[k]) return false;
   return TreeCrc16(reinterpret_cast<const uint8_t*>(b.bytes.data()) + a.pattern_length, a.crc_length) == a.crc_value;
-}
-
-size_t code_of(Machine machine, std::string_view bytes) {
-  size_t code = 0;
-  while (code < bytes.size() && code_reaches(machine, bytes, code + 1)) ++code;
-  return code;
 }
 
 }  // namespace
@@ -56,7 +50,7 @@ int main(int argc, char** argv) {
       section_names.insert(section_names.end(), object.section_names.begin(), object.section_names.end());
       cut_modules(object, 0, CutLimits{}, &modules, &left_out);
       for (size_t k = first; k < modules.size(); ++k)
-        functions.push_back({modules[k], static_cast<size_t>(i), code_of(object.machine, modules[k].bytes)});
+        functions.push_back({modules[k], static_cast<size_t>(i), code_length(object.machine, modules[k].bytes)});
       return true;
     };
     if (inputs.back() == nullptr || !read_objects(inputs.back()->bytes(), argv[i], visit, &error)) {

@@ -12,7 +12,7 @@
 #include "sigbuild/module_checks.h"
 #include "sigbuild/module_cutter.h"
 #include "module_text.h"
-#include "treematch/tree_crc16.h"
+#include "sigfile/tree_crc16.h"
 #include "sigbuild/relocation_width.h"
 
 namespace {
@@ -322,11 +322,15 @@ TEST(CodeLength, TrailingPaddingIsNotCode) {
     Module m = module_from_text(c.bytes, {"f"});
     EXPECT_TRUE(code_reaches(c.machine, m.bytes, c.code));
     EXPECT_FALSE(code_reaches(c.machine, m.bytes, c.code + 1));
+    EXPECT_EQ(code_length(c.machine, m.bytes), c.code);
   }
+  EXPECT_EQ(code_length(Machine::kI386, "\x90\x90"), 0u);
+  EXPECT_FALSE(code_reaches(Machine::kI386, "\x90\x90", 0));
   // Padding is never looked for beyond its longest: all but 63 bytes are code.
   std::string padded = std::string("\xC3") + std::string(100, '\x90');
   EXPECT_TRUE(code_reaches(Machine::kI386, padded, 101 - kPaddingMax));
   EXPECT_FALSE(code_reaches(Machine::kI386, padded, 102 - kPaddingMax));
+  EXPECT_EQ(code_length(Machine::kI386, padded), 101 - kPaddingMax);
 }
 
 TEST(RelocationWidth, FieldsOfEveryKnownTypeAndNoneForOthers) {
