@@ -40,6 +40,19 @@ using MsgHook = int32_t (*)(int32_t request, ...);
 // main; tests install their own); while it is null, reports are dropped.
 extern MsgHook msg_hook;
 
+// Installs `hook` for as long as it lives and puts the one it found back when
+// it goes: the one way code swaps the hook around a call.
+class ScopedMsgHook {
+ public:
+  explicit ScopedMsgHook(MsgHook hook) : saved_(msg_hook) { msg_hook = hook; }
+  ScopedMsgHook(const ScopedMsgHook&) = delete;
+  ScopedMsgHook& operator=(const ScopedMsgHook&) = delete;
+  ~ScopedMsgHook() { msg_hook = saved_; }
+
+ private:
+  MsgHook saved_;
+};
+
 // Sends request 19 with `level` and the message through msg_hook, if one is
 // installed. Whether it returns depends on the hook (the console ends the
 // program for the fatal levels).

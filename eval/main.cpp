@@ -11,18 +11,17 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "sigbuild/code_length.h"
-#include "llvm/Support/Error.h"
+#include "base/whole_file.h"
 #include "eval/report/program_result.h"
+#include "eval/report/summary.h"
 #include "eval/score/scan_names.h"
 #include "eval/score/scoring.h"
-#include "eval/report/summary.h"
 #include "eval/truth/truth.h"
+#include "llvm/Support/Error.h"
+#include "sigbuild/code_length.h"
 
 namespace {
 
@@ -53,47 +52,21 @@ int fail(const std::string& message) {
   return 1;
 }
 
-bool read_file(const std::string& path, std::string* text) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  *text = bytes.str();
-  return !in.bad();
-}
-
-bool write_file(const std::string& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary);
-  out << text;
-  return static_cast<bool>(out.flush());
-}
-
-// sigbuild tells whether a module's code reaches a length; a function's code
-// size is the longest length its code reaches.
-uint64_t code_size(Machine machine, std::string_view bytes) {
-  uint64_t reached = 0, beyond = bytes.size() + 1;
-  while (beyond - reached > 1) {
-    const uint64_t middle = reached + (beyond - reached) / 2;
-    (code_reaches(machine, bytes, middle) ? reached : beyond) = middle;
-  }
-  return reached;
-}
-
 bool load_truth(const std::string& image_path, const std::string& map_path, std::vector<TruthFunction>* truth) {
   auto symbols = read_image_symbols(image_path);
   if (!symbols) return fail(llvm::toString(symbols.takeError())), false;
   std::string map_text;
-  if (!read_file(map_path, &map_text)) return fail(map_path + ": cannot read the file"), false;
+  if (!ReadWholeFile(map_path, &map_text)) return fail(map_path + ": cannot read the file"), false;
   const std::vector<MapInputSection> map = parse_link_map(map_text);
   if (map.empty()) return fail(map_path + ": no input sections (not a GNU ld map?)"), false;
   const Machine machine = symbols->machine == "i386" ? Machine::kI386 : Machine::kX86_64;
-  *truth = build_truth(*symbols, map, [machine](std::string_view bytes) { return code_size(machine, bytes); });
+  *truth = build_truth(*symbols, map, [machine](std::string_view bytes) { return code_length(machine, bytes); });
   return true;
 }
 
 bool load_scan(const std::string& path, ScanNames* scan) {
   std::string text;
-  if (!read_file(path, &text)) return fail(path + ": cannot read the file"), false;
+  if (!ReadWholeFile(path, &text)) return fail(path + ": cannot read the file"), false;
   auto parsed = parse_scan_json(text);
   if (!parsed) return fail(path + ": " + llvm::toString(parsed.takeError())), false;
   *scan = std::move(*parsed);
@@ -185,7 +158,7 @@ int report(const std::vector<std::string>& args) {
       return usage();
     } else {
       std::string text;
-      if (!read_file(a, &text)) return fail(a + ": cannot read the file");
+      if (!ReadWholeFile(a, &text)) return fail(a + ": cannot read the file");
       auto result = parse_program_result(text);
       if (!result) return fail(a + ": " + llvm::toString(result.takeError()));
       results.push_back(std::move(*result));
@@ -193,11 +166,11 @@ int report(const std::vector<std::string>& args) {
   }
   if (results.empty()) return usage();
   std::string timings_text;
-  if (!timings_path.empty() && !read_file(timings_path, &timings_text)) return fail(timings_path + ": cannot read the file");
+  if (!timings_path.empty() && !ReadWholeFile(timings_path, &timings_text)) return fail(timings_path + ": cannot read the file");
   const Summary summary = summarize(results, parse_timings(timings_text));
   std::fputs(summary_table(summary).c_str(), stdout);
-  if (!json_path.empty() && !write_file(json_path, summary_json(summary))) return fail(json_path + ": cannot write");
-  if (!plot_path.empty() && !write_file(plot_path, plot_data(summary))) return fail(plot_path + ": cannot write");
+  if (!json_path.empty() && !WriteWholeFile(json_path, summary_json(summary))) return fail(json_path + ": cannot write");
+  if (!plot_path.empty() && !WriteWholeFile(plot_path, plot_data(summary))) return fail(plot_path + ": cannot write");
   if (!check) return 0;
   const std::vector<std::string> missed = missed_targets(summary, targets);
   for (const std::string& line : missed) std::fprintf(stderr, "sigeval: target missed: %s\n", line.c_str());

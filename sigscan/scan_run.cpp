@@ -1,9 +1,8 @@
 #include "sigscan/scan_run.h"
 
 #include <chrono>
-#include <fstream>
-#include <sstream>
 
+#include "base/whole_file.h"
 #include "sigscan/pe_image.h"
 #include "sigscan/start_finder.h"
 #include "sigscan/start_seeds.h"
@@ -15,22 +14,6 @@ namespace {
 
 void Say(std::FILE* messages, const std::string& text) { std::fprintf(messages, "sigscan: %s\n", text.c_str()); }
 
-bool ReadText(const std::string& path, std::string* text) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream all;
-  all << in.rdbuf();
-  *text = all.str();
-  return !in.bad();
-}
-
-bool WriteText(const std::string& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << text;
-  out.close();
-  return !out.fail();
-}
-
 // The starts of the request, or false after saying why not.
 bool ChooseStarts(const ScanRequest& request, const PeImage& image, std::FILE* messages,
                   std::vector<uint32_t>* starts, std::vector<StartSeeds::Extent>* extents, uint64_t* instructions) {
@@ -39,7 +22,7 @@ bool ChooseStarts(const ScanRequest& request, const PeImage& image, std::FILE* m
     case StartChoice::kEveryOffset: *starts = EveryCodeOffset(image); return true;
     case StartChoice::kFile: {
       std::string text;
-      if (!ReadText(request.starts_file, &text)) {
+      if (!ReadWholeFile(request.starts_file, &text)) {
         Say(messages, request.starts_file + ": cannot read the file");
         return false;
       }
@@ -102,7 +85,7 @@ int RunScan(const ScanRequest& request, std::FILE* report, std::FILE* messages) 
   std::vector<uint32_t> starts;
   std::vector<StartSeeds::Extent> extents;
   if (!ChooseStarts(request, *image, messages, &starts, &extents, &result.summary.instructions)) return 1;
-  if (!request.list_starts.empty() && !WriteText(request.list_starts, StartsText(*image, starts))) {
+  if (!request.list_starts.empty() && !WriteWholeFile(request.list_starts, StartsText(*image, starts))) {
     Say(messages, request.list_starts + ": cannot write the file");
     return 1;
   }

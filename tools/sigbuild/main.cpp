@@ -5,22 +5,13 @@
 #include <memory>
 #include <string>
 
-#include "sigbuild/coff_reader.h"
+#include "base/whole_file.h"
 #include "options.h"
+#include "sigbuild/coff_reader.h"
 #include "sigbuild/sig_build.h"
 #include "zav_version.h"
 
 namespace {
-
-// Writes `bytes` to `path`; on any failure removes what was written.
-bool write_whole(const std::string& path, const std::string& bytes) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) return false;
-  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  ok = std::fclose(file) == 0 && ok;
-  if (!ok) std::remove(path.c_str());
-  return ok;
-}
 
 int fail(const std::string& message) {
   std::fprintf(stderr, "sigbuild: %s\n", message.c_str());
@@ -89,8 +80,8 @@ int main(int argc, char** argv) {
   for (const std::string& warning : output.warnings) std::fprintf(stderr, "sigbuild: warning: %s\n", warning.c_str());
   if (line.verbose)
     for (const std::string& left : output.left_out_lines) std::fprintf(stderr, "sigbuild: %s\n", left.c_str());
-  if (!write_whole(line.output, output.signature)) return fail(line.output + ": cannot write the file");
-  if (!line.collisions_path.empty() && !write_whole(line.collisions_path, output.collisions)) {
+  if (!WriteWholeFile(line.output, output.signature)) return fail(line.output + ": cannot write the file");
+  if (!line.collisions_path.empty() && !WriteWholeFile(line.collisions_path, output.collisions)) {
     std::remove(line.output.c_str());
     return fail(line.collisions_path + ": cannot write the file");
   }

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "base/whole_file.h"
 #include "report_text.h"
 #include "sigfile/writer/sig_writer.h"
 #include "tree_text.h"
@@ -23,26 +24,6 @@ void warn(const std::string& where, const std::string& message) {
 }
 
 std::string at_line(const char* path, size_t line) { return std::string(path) + ":" + std::to_string(line); }
-
-bool read_whole(const char* path, std::string* text) {
-  std::FILE* file = std::fopen(path, "rb");
-  if (file == nullptr) return false;
-  char piece[65536];
-  for (size_t got; (got = std::fread(piece, 1, sizeof piece, file)) != 0;) text->append(piece, got);
-  bool ok = std::ferror(file) == 0;
-  std::fclose(file);
-  return ok;
-}
-
-// Writes `bytes` to `path`; on any failure removes what was written.
-bool write_whole(const char* path, const std::string& bytes) {
-  std::FILE* file = std::fopen(path, "wb");
-  if (file == nullptr) return false;
-  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  ok = std::fclose(file) == 0 && ok;
-  if (!ok) std::remove(path);
-  return ok;
-}
 
 }  // namespace
 
@@ -79,8 +60,8 @@ int main(int argc, char** argv) {
   const char* sig_path = paths[2];
 
   std::string report_text, tree_text;
-  if (!read_whole(report_path, &report_text)) return fail(report_path, "cannot read the file");
-  if (!read_whole(tree_path, &tree_text)) return fail(tree_path, "cannot read the file");
+  if (!ReadWholeFile(report_path, &report_text)) return fail(report_path, "cannot read the file");
+  if (!ReadWholeFile(tree_path, &tree_text)) return fail(tree_path, "cannot read the file");
 
   DraftHeader header;
   DraftTree tree;
@@ -104,6 +85,6 @@ int main(int argc, char** argv) {
   DraftError error;
   if (!write_signature(header, tree, options, &bytes, &error))
     return fail(error.line != 0 ? at_line(tree_path, error.line) : std::string(report_path), error.message);
-  if (!write_whole(sig_path, bytes)) return fail(sig_path, "cannot write the file");
+  if (!WriteWholeFile(sig_path, bytes)) return fail(sig_path, "cannot write the file");
   return 0;
 }
