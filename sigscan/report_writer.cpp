@@ -82,14 +82,7 @@ class Writer {
                       ",\n \"functions\": [";
     for (size_t k = 0; k < result_.functions.size(); ++k) {
       const NamedAddress& f = result_.functions[k];
-      out += (k ? ",\n  " : "\n  ") + Entry(f, true);
-      if (context_.demangle) {
-        const std::string demangled = DemangledName(f.name);
-        if (!demangled.empty()) {
-          out.pop_back();
-          out += ", \"demangled\": " + JsonString(demangled) + "}";
-        }
-      }
+      out += (k ? ",\n  " : "\n  ") + Entry(f, true, context_.demangle ? DemangledName(f.name) : std::string());
     }
     out += "],\n \"ambiguous\": [";
     for (size_t k = 0; k < result_.ambiguous.size(); ++k) {
@@ -130,12 +123,15 @@ class Writer {
  private:
   const std::string& Signature(const NamedAddress& name) const { return context_.signatures.at(name.signature); }
 
-  // A name as a JSON object, with its address or without.
-  std::string Entry(const NamedAddress& name, bool address) const {
+  // A name as a JSON object, with its address or without, and its decoded
+  // form when there is one.
+  std::string Entry(const NamedAddress& name, bool address, const std::string& demangled = std::string()) const {
     std::string out = "{";
     if (address) out += "\"address\": " + std::to_string(name.address) + ", ";
-    return out + "\"name\": " + JsonString(name.name) + ", \"signature\": " + JsonString(Signature(name)) +
-           ", \"size\": " + std::to_string(name.size) + "}";
+    out += "\"name\": " + JsonString(name.name) + ", \"signature\": " + JsonString(Signature(name)) +
+           ", \"size\": " + std::to_string(name.size);
+    if (!demangled.empty()) out += ", \"demangled\": " + JsonString(demangled);
+    return out + "}";
   }
 
   const ScanResult& result_;
@@ -149,13 +145,11 @@ int32_t Silent(int32_t, ...) { return 0; }
 }  // namespace
 
 std::string DemangledName(const std::string& name) {
-  const MsgHook saved = msg_hook;
-  msg_hook = Silent;
+  const ScopedMsgHook silent(Silent);
   std::vector<char> input(name.begin(), name.end());
   input.push_back('\0');
   std::vector<char> output(kDemangledMax);
   const int32_t result = demangle(output.data(), static_cast<int32_t>(output.size()), input.data(), 0);
-  msg_hook = saved;
   return result < 0 ? std::string() : std::string(output.data());
 }
 

@@ -17,13 +17,7 @@ constexpr uint8_t kIntel80x86 = 0;
 // the hook keeps the text instead of printing it.
 class CapturedReport {
  public:
-  CapturedReport() : saved_(msg_hook) {
-    text() = "";
-    msg_hook = Capture;
-  }
-  CapturedReport(const CapturedReport&) = delete;
-  CapturedReport& operator=(const CapturedReport&) = delete;
-  ~CapturedReport() { msg_hook = saved_; }
+  CapturedReport() : hook_(Capture) { text() = ""; }
 
   static std::string& text() {
     static std::string captured;
@@ -46,7 +40,7 @@ class CapturedReport {
     return 0;
   }
 
-  MsgHook saved_;
+  ScopedMsgHook hook_;
 };
 
 }  // namespace

@@ -1,33 +1,20 @@
 #include "sigscan/symbol_writer.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cinttypes>
 #include <cstdio>
-#include <cstdlib>
-#include <fstream>
 
-extern char** environ;
+#include "llvm/ADT/SmallString.h"
+#include "llvm/Support/FileSystem.h"
+#include "llvm/Support/FileUtilities.h"
+#include "llvm/Support/Program.h"
+#include "llvm/Support/raw_ostream.h"
 
 namespace zav::scan {
 namespace {
 
-bool Executable(const std::string& path) { return access(path.c_str(), X_OK) == 0; }
-
 std::string OnPath(const std::string& program) {
-  const char* path = std::getenv("PATH");
-  std::string folders = path ? path : "/usr/bin:/bin";
-  for (size_t begin = 0; begin <= folders.size();) {
-    size_t end = folders.find(':', begin);
-    if (end == std::string::npos) end = folders.size();
-    const std::string folder = folders.substr(begin, end - begin);
-    const std::string candidate = (folder.empty() ? "." : folder) + "/" + program;
-    if (Executable(candidate)) return candidate;
-    begin = end + 1;
-  }
-  return "";
+  llvm::ErrorOr<std::string> found = llvm::sys::findProgramByName(program);
+  return found ? *found : "";
 }
 
 // A word of a response file, as binutils reads one: single quotes keep
@@ -40,14 +27,6 @@ std::string ResponseWord(const std::string& word) {
   }
   return out + "'";
 }
-
-// Removes a file when it goes.
-struct TemporaryFile {
-  std::string path;
-  ~TemporaryFile() {
-    if (!path.empty()) std::remove(path.c_str());
-  }
-};
 
 }  // namespace
 
@@ -79,28 +58,34 @@ bool WriteSymbols(const PeImage& image, const std::string& image_path, const std
     words += "--add-symbol " + ResponseWord(name.name + "=" + section->name + ":" + value) + "\n";
   }
 
-  char pattern[] = "/tmp/sigscan-symbols-XXXXXX";
-  const int descriptor = mkstemp(pattern);
-  if (descriptor < 0) {
+  llvm::SmallString<128> response_path;
+  int descriptor = -1;
+  if (llvm::sys::fs::createTemporaryFile("sigscan-symbols", "rsp", descriptor, response_path)) {
     *error = "cannot create a temporary file for the symbols";
     return false;
   }
-  close(descriptor);
-  TemporaryFile response{pattern};
-  std::ofstream(response.path, std::ios::binary) << words;
+  llvm::FileRemover response(response_path);
+  {
+    llvm::raw_fd_ostream out(descriptor, /*shouldClose=*/true);
+    out << words;
+    out.close();
+    if (out.has_error()) {
+      out.clear_error();
+      *error = "cannot write the symbols to " + std::string(response_path);
+      return false;
+    }
+  }
 
-  const std::string at_file = "@" + response.path;
-  std::vector<std::string> arguments = {objcopy, at_file, image_path, out_path};
-  std::vector<char*> argv;
-  for (std::string& argument : arguments) argv.push_back(argument.data());
-  argv.push_back(nullptr);
-  pid_t child = 0;
-  if (posix_spawn(&child, objcopy.c_str(), nullptr, nullptr, argv.data(), environ) != 0) {
+  const std::string at_file = "@" + std::string(response_path);
+  const llvm::StringRef arguments[] = {objcopy, at_file, image_path, out_path};
+  bool not_run = false;
+  const int status = llvm::sys::ExecuteAndWait(objcopy, arguments, /*Env=*/llvm::None, /*Redirects=*/{},
+                                               /*SecondsToWait=*/0, /*MemoryLimit=*/0, /*ErrMsg=*/nullptr, &not_run);
+  if (not_run) {
     *error = "cannot run " + objcopy;
     return false;
   }
-  int status = 0;
-  if (waitpid(child, &status, 0) < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+  if (status != 0) {
     *error = objcopy + " failed to write " + out_path;
     return false;
   }
