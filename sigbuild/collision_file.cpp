@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "base/text_lines.h"
+#include "llvm/ADT/StringExtras.h"
+
 namespace {
 
 bool plain_byte(unsigned char c) { return c > 0x20 && c < 0x7F && c != '#' && c != '\\'; }
@@ -21,13 +24,6 @@ std::string escape(std::string_view name) {
   return out;
 }
 
-int hex_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
-
 bool unescape(const std::string& text, std::string* name) {
   name->clear();
   for (size_t k = 0; k < text.size(); ++k) {
@@ -36,8 +32,8 @@ bool unescape(const std::string& text, std::string* name) {
       continue;
     }
     if (k + 3 >= text.size() || text[k + 1] != 'x') return false;
-    int high = hex_value(text[k + 2]), low = hex_value(text[k + 3]);
-    if (high < 0 || low < 0) return false;
+    const unsigned high = llvm::hexDigitValue(text[k + 2]), low = llvm::hexDigitValue(text[k + 3]);
+    if (high == -1U || low == -1U) return false;
     *name += static_cast<char>(high * 16 + low);
     k += 3;
   }
@@ -120,11 +116,8 @@ std::string write_collision_file(const std::vector<Module>& modules, const std::
 bool parse_collision_file(const std::string& text, std::vector<CollisionChoice>* choices, size_t* error_line,
                           std::string* error) {
   size_t line_number = 0;
-  for (size_t begin = 0; begin < text.size();) {
-    size_t end = text.find('\n', begin);
-    if (end == std::string::npos) end = text.size();
-    std::string line = trimmed(text.substr(begin, end - begin));
-    begin = end + 1;
+  for (std::string_view text_line : split_lines(text)) {
+    std::string line = trimmed(std::string(text_line));
     ++line_number;
     if (line.empty() || line[0] == '#') continue;
     *error_line = line_number;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <set>
 
+#include "base/text_lines.h"
 #include "llvm/Support/FormatVariadic.h"
 #include "llvm/Support/JSON.h"
 
@@ -70,10 +71,8 @@ std::set<std::string> arches_of(const Summary& s) {
 
 std::vector<Timing> parse_timings(std::string_view text) {
   std::vector<Timing> timings;
-  while (!text.empty()) {
-    size_t eol = text.find('\n');
-    std::string line(text.substr(0, eol));
-    text.remove_prefix(eol == std::string_view::npos ? text.size() : eol + 1);
+  for (std::string_view text_line : split_lines(text)) {
+    const std::string line(text_line);
     size_t first = line.find('\t');
     size_t second = first == std::string::npos ? first : line.find('\t', first + 1);
     if (second == std::string::npos) continue;

@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "base/text_lines.h"
+
 namespace zav::eval {
 namespace {
 
@@ -60,10 +62,7 @@ std::vector<MapInputSection> parse_link_map(std::string_view text) {
   if (heading == std::string_view::npos) return sections;
   text.remove_prefix(heading);
   std::string pending_name;  // a long section name waiting for its placement line
-  while (!text.empty()) {
-    size_t eol = text.find('\n');
-    std::string_view line = text.substr(0, eol);
-    text.remove_prefix(eol == std::string_view::npos ? text.size() : eol + 1);
+  for (std::string_view line : split_lines(text)) {
     const bool starts_input_section = line.size() > 1 && line[0] == ' ' && line[1] != ' ' && line[1] != '*';
     const std::vector<std::string_view> words = split_blanks(line);
     MapInputSection section;

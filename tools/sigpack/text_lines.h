@@ -8,15 +8,14 @@
 #include <string_view>
 #include <vector>
 
+#include "base/text_lines.h"
+
 // A fault in a text, at a line counted from 1.
 struct TextError {
   size_t line = 0;
   std::string message;
 };
 
-// The lines of `text`. A final line end does not start another line; CR LF
-// and LF both end a line.
-std::vector<std::string_view> split_lines(std::string_view text);
 
 // Reads the fields of one line from left to right. Every method that reads a
 // field either takes it and returns true, or leaves the cursor where it was
