@@ -2,6 +2,7 @@
 
 #include <llvm/BinaryFormat/COFF.h>
 #include <llvm/Object/COFF.h>
+#include <llvm/Support/Endian.h>
 #include <llvm/Support/Error.h>
 
 #include <algorithm>
@@ -71,11 +72,16 @@ void PeImage::FreeBytes::operator()(uint8_t* bytes) const { std::free(bytes); }
 
 namespace {
 
-uint32_t Le32(const uint8_t* at) { return uint32_t(at[0]) | uint32_t(at[1]) << 8 | uint32_t(at[2]) << 16 | uint32_t(at[3]) << 24; }
-uint16_t Le16(const uint8_t* at) { return static_cast<uint16_t>(at[0] | at[1] << 8); }
+namespace object = llvm::object;
 
-constexpr size_t kCoffHeaderSize = 20;
-constexpr size_t kSectionHeaderSize = 40;
+// One of LLVM's header records at `at`. They are packed little-endian
+// fields of alignment 1, so they lie over the file's bytes as they are; the
+// caller has checked that the record's bytes are in the file.
+template <class Record>
+const Record& RecordAt(const uint8_t* at) {
+  return *reinterpret_cast<const Record*>(at);
+}
+
 // The directories LLVM follows as soon as it opens an image: exports,
 // imports, base relocations, debug, TLS, load configuration, delay imports.
 constexpr uint32_t kDirectoriesReadAtOnce[] = {0, 1, 5, 6, 9, 10, 13};
@@ -91,38 +97,43 @@ constexpr const char* kDirectoryNames[] = {"export", "import", "", "", "", "base
 // reason.
 bool CheckWhatLlvmTrusts(const uint8_t* bytes, size_t size, std::string* why) {
   if (size < 2 || bytes[0] != 'M' || bytes[1] != 'Z') return true;
-  if (size < 0x40) {
+  if (size < sizeof(object::dos_header)) {
     *why = "the DOS header is cut short";
     return false;
   }
-  const uint64_t coff = uint64_t(Le32(bytes + 0x3C)) + 4;
-  if (coff + kCoffHeaderSize > size) {
+  const uint64_t coff = uint64_t(RecordAt<object::dos_header>(bytes).AddressOfNewExeHeader) + sizeof llvm::COFF::PEMagic;
+  if (coff + sizeof(object::coff_file_header) > size) {
     *why = "the DOS header points outside the file";
     return false;
   }
-  const uint64_t optional = coff + kCoffHeaderSize;
-  const uint64_t optional_size = Le16(bytes + coff + 16);
+  const object::coff_file_header& file_header = RecordAt<object::coff_file_header>(bytes + coff);
+  const uint64_t optional = coff + sizeof(object::coff_file_header);
+  const uint64_t optional_size = file_header.SizeOfOptionalHeader;
   const uint64_t table = optional + optional_size;
-  const uint64_t sections = Le16(bytes + coff + 2);
+  const uint64_t sections = file_header.NumberOfSections;
   if (optional_size < 2 || optional + 2 > size) return true;  // LLVM refuses these itself
-  const bool plus = Le16(bytes + optional) == 0x20B;
-  const uint64_t directories = optional + (plus ? 112 : 96);
+  const bool plus = llvm::support::endian::read16le(bytes + optional) == llvm::COFF::PE32Header::PE32_PLUS;
+  const uint64_t directories = optional + (plus ? sizeof(object::pe32plus_header) : sizeof(object::pe32_header));
   if (directories > optional + optional_size || directories > size) return true;
-  const uint64_t count = std::min<uint64_t>(Le32(bytes + directories - 4), (optional + optional_size - directories) / 8);
+  const uint32_t stated = plus ? RecordAt<object::pe32plus_header>(bytes + optional).NumberOfRvaAndSize
+                               : RecordAt<object::pe32_header>(bytes + optional).NumberOfRvaAndSize;
+  const uint64_t count =
+      std::min<uint64_t>(stated, (optional + optional_size - directories) / sizeof(object::data_directory));
   for (uint32_t index : kDirectoriesReadAtOnce) {
-    const uint64_t entry = directories + 8 * uint64_t(index);
-    if (index >= count || entry + 8 > size) continue;
-    const uint32_t rva = Le32(bytes + entry);
-    const uint32_t length = Le32(bytes + entry + 4);
+    const uint64_t entry = directories + sizeof(object::data_directory) * uint64_t(index);
+    if (index >= count || entry + sizeof(object::data_directory) > size) continue;
+    const object::data_directory& directory = RecordAt<object::data_directory>(bytes + entry);
+    const uint32_t rva = directory.RelativeVirtualAddress;
+    const uint32_t length = directory.Size;
     if (rva == 0) continue;
     for (uint64_t k = 0; k < sections; ++k) {
-      const uint64_t header = table + k * kSectionHeaderSize;
-      if (header + kSectionHeaderSize > size) break;
-      const uint8_t* h = bytes + header;
-      const uint32_t start = Le32(h + 12);
-      const uint32_t end = start + Le32(h + 8);  // wraps as LLVM's does
+      const uint64_t header = table + k * sizeof(object::coff_section);
+      if (header + sizeof(object::coff_section) > size) break;
+      const object::coff_section& section = RecordAt<object::coff_section>(bytes + header);
+      const uint32_t start = section.VirtualAddress;
+      const uint32_t end = start + section.VirtualSize;  // wraps as LLVM's does
       if (rva < start || rva >= end) continue;
-      if (uint64_t(Le32(h + 20)) + (rva - start) + length > size) {
+      if (uint64_t(section.PointerToRawData) + (rva - start) + length > size) {
         *why = std::string("the ") + kDirectoryNames[index] + " directory lies outside the file";
         return false;
       }
