@@ -60,10 +60,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!image) return 0;
   zav::scan::StartSeeds seeds;
   if (!zav::scan::CollectSeeds(*image, "fuzz.exe", &seeds, &error)) return 0;
-  const zav::scan::FoundStarts found = zav::scan::FindStarts(*image, seeds);
+  const zav::scan::ProcedureStarts starts = zav::scan::FindStarts(*image, seeds);
   for (zav::scan::MatchMode mode : {zav::scan::MatchMode::kStrict, zav::scan::MatchMode::kPlugin}) {
     zav::scan::ScanResult result;
-    zav::scan::Scan(*image, Signatures(), found.rvas, mode, nullptr, &result);
+    zav::scan::Scan(*image, Signatures(), starts, mode, nullptr, &result);
   }
   return 0;
 }

@@ -15,18 +15,17 @@ namespace {
 void Say(std::FILE* messages, const std::string& text) { std::fprintf(messages, "sigscan: %s\n", text.c_str()); }
 
 // The starts of the request, or false after saying why not.
-bool ChooseStarts(const ScanRequest& request, const PeImage& image, std::FILE* messages,
-                  std::vector<uint32_t>* starts, std::vector<StartSeeds::Extent>* extents, uint64_t* instructions) {
+bool ChooseStarts(const ScanRequest& request, const PeImage& image, std::FILE* messages, ProcedureStarts* starts) {
   std::string error;
   switch (request.starts) {
-    case StartChoice::kEveryOffset: *starts = EveryCodeOffset(image); return true;
+    case StartChoice::kEveryOffset: starts->rvas = EveryCodeOffset(image); return true;
     case StartChoice::kFile: {
       std::string text;
       if (!ReadWholeFile(request.starts_file, &text)) {
         Say(messages, request.starts_file + ": cannot read the file");
         return false;
       }
-      if (!ParseStarts(text, image, request.starts_file, starts, &error)) {
+      if (!ParseStarts(text, image, request.starts_file, &starts->rvas, &error)) {
         Say(messages, error);
         return false;
       }
@@ -39,10 +38,7 @@ bool ChooseStarts(const ScanRequest& request, const PeImage& image, std::FILE* m
     Say(messages, error);
     return false;
   }
-  FoundStarts found = FindStarts(image, seeds);
-  *starts = std::move(found.rvas);
-  *extents = std::move(seeds.extents);
-  *instructions = found.instructions;
+  *starts = FindStarts(image, seeds);
   return true;
 }
 
@@ -82,10 +78,9 @@ int RunScan(const ScanRequest& request, std::FILE* report, std::FILE* messages) 
   }
 
   ScanResult result;
-  std::vector<uint32_t> starts;
-  std::vector<StartSeeds::Extent> extents;
-  if (!ChooseStarts(request, *image, messages, &starts, &extents, &result.summary.instructions)) return 1;
-  if (!request.list_starts.empty() && !WriteWholeFile(request.list_starts, StartsText(*image, starts))) {
+  ProcedureStarts starts;
+  if (!ChooseStarts(request, *image, messages, &starts)) return 1;
+  if (!request.list_starts.empty() && !WriteWholeFile(request.list_starts, StartsText(*image, starts.rvas))) {
     Say(messages, request.list_starts + ": cannot write the file");
     return 1;
   }
@@ -100,7 +95,7 @@ int RunScan(const ScanRequest& request, std::FILE* report, std::FILE* messages) 
       if (done == total) std::fputc('\n', messages);
       std::fflush(messages);
     };
-  Scan(*image, signatures, starts, request.mode, progress, &result, extents);
+  Scan(*image, signatures, starts, request.mode, progress, &result);
   result.summary.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
 
   ReportContext context;

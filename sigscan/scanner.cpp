@@ -76,16 +76,16 @@ void ScanPlugin(const PeImage& image, const std::vector<LoadedSignature>& signat
 
 }  // namespace
 
-void Scan(const PeImage& image, const std::vector<LoadedSignature>& signatures, const std::vector<uint32_t>& starts,
-          MatchMode mode, const ProgressSink& progress, ScanResult* result,
-          const std::vector<StartSeeds::Extent>& extents) {
-  result->summary.starts = starts.size();
+void Scan(const PeImage& image, const std::vector<LoadedSignature>& signatures, const ProcedureStarts& starts,
+          MatchMode mode, const ProgressSink& progress, ScanResult* result) {
+  result->summary.starts = starts.rvas.size();
+  result->summary.instructions = starts.instructions;
   if (mode == MatchMode::kStrict) {
-    ScanStrict(image, signatures, starts, extents, progress, result);
+    ScanStrict(image, signatures, starts.rvas, starts.extents, progress, result);
   } else {
-    ScanPlugin(image, signatures, starts, progress, result);
+    ScanPlugin(image, signatures, starts.rvas, progress, result);
   }
-  if (progress) progress(starts.size(), starts.size());
+  if (progress) progress(starts.rvas.size(), starts.rvas.size());
 }
 
 }  // namespace zav::scan

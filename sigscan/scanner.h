@@ -9,7 +9,7 @@
 #include "sigscan/pe_image.h"
 #include "sigscan/scan_result.h"
 #include "sigscan/signature_loader.h"
-#include "sigscan/start_seeds.h"
+#include "sigscan/start_finder.h"
 
 namespace zav::scan {
 
@@ -28,11 +28,10 @@ using ProgressSink = std::function<void(uint64_t done, uint64_t total)>;
 // table in turn; the first file that names a start gives it the module's
 // first name as the plug-in's table holds it, and a later file's different
 // name is a conflict. Starts without bytes in the file are skipped.
-// In strict mode, `extents` (by rising begin), where the image gives them,
-// bound the length of a module at a start where one begins.
-// Fills everything of `result` but the summary's time and instruction count.
-void Scan(const PeImage& image, const std::vector<LoadedSignature>& signatures, const std::vector<uint32_t>& starts,
-          MatchMode mode, const ProgressSink& progress, ScanResult* result,
-          const std::vector<StartSeeds::Extent>& extents = {});
+// In strict mode, the starts' extents, where the image gives them, bound the
+// length of a module at a start where one begins.
+// Fills everything of `result` but the summary's time.
+void Scan(const PeImage& image, const std::vector<LoadedSignature>& signatures, const ProcedureStarts& starts,
+          MatchMode mode, const ProgressSink& progress, ScanResult* result);
 
 }  // namespace zav::scan

@@ -69,8 +69,8 @@ class Traversal {
     }
   }
 
-  FoundStarts Result() const {
-    FoundStarts found;
+  ProcedureStarts Result() const {
+    ProcedureStarts found;
     found.instructions = instructions_;
     for (const CodeRange& range : code_)
       for (uint32_t k = 0; k < range.size; ++k)
@@ -230,11 +230,13 @@ class Traversal {
 
 }  // namespace
 
-FoundStarts FindStarts(const PeImage& image, const StartSeeds& seeds) {
+ProcedureStarts FindStarts(const PeImage& image, const StartSeeds& seeds) {
   Traversal traversal(image, seeds.extents);
   for (uint32_t rva : seeds.certain) traversal.AddStart(rva);
   traversal.AddPointers(seeds.pointers);
-  return traversal.Result();
+  ProcedureStarts found = traversal.Result();
+  found.extents = seeds.extents;
+  return found;
 }
 
 std::vector<uint32_t> EveryCodeOffset(const PeImage& image) {

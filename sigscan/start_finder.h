@@ -36,15 +36,18 @@
 
 namespace zav::scan {
 
-struct FoundStarts {
-  std::vector<uint32_t> rvas;  // rising, no repeats
-  uint64_t instructions = 0;   // instructions decoded
+// The procedure starts a scan tests, and what the image says of the code
+// ranges that begin at them: one value from where they are found to the scan.
+struct ProcedureStarts {
+  std::vector<uint32_t> rvas;               // rising, no repeats
+  std::vector<StartSeeds::Extent> extents;  // by rising begin; empty when the image gives none
+  uint64_t instructions = 0;                // instructions decoded to find them; 0 when given
 };
 
 // Runs the traversal over `image` from `seeds`. Its work and memory are
 // bounded by the size of the code sections: each byte is decoded as an
-// instruction's first byte at most once.
-FoundStarts FindStarts(const PeImage& image, const StartSeeds& seeds);
+// instruction's first byte at most once. The seeds' extents go with the starts.
+ProcedureStarts FindStarts(const PeImage& image, const StartSeeds& seeds);
 
 // Every byte of every code section, as starts.
 std::vector<uint32_t> EveryCodeOffset(const PeImage& image);

@@ -66,7 +66,7 @@ class ScanRule : public testing::Test {
       signatures_.push_back(std::move(loaded));
     }
     ScanResult result;
-    scan::Scan(*image_, signatures_, starts, mode, nullptr, &result, extents);
+    scan::Scan(*image_, signatures_, scan::ProcedureStarts{starts, extents, 0}, mode, nullptr, &result);
     return result;
   }
 

@@ -96,7 +96,7 @@ TEST(Traversal, StaysInTheCode) {
   ASSERT_TRUE(image) << error;
   scan::StartSeeds seeds;
   ASSERT_TRUE(scan::CollectSeeds(*image, "a.exe", &seeds, &error)) << error;
-  const scan::FoundStarts found = scan::FindStarts(*image, seeds);
+  const scan::ProcedureStarts found = scan::FindStarts(*image, seeds);
   EXPECT_EQ(found.rvas, (std::vector<uint32_t>{0x1000, 0x1020}));
   // 5 + 5 + 5 + 5 at the entry, the return at 0x20, 16 nops at 0x30.
   EXPECT_EQ(found.instructions, 4u + 1u + 16u);
