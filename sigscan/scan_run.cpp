@@ -119,7 +119,7 @@ int RunScan(const ScanRequest& request, std::FILE* report, std::FILE* messages) 
 
   char summary[160];
   std::snprintf(summary, sizeof summary, "%zu starts, %zu named, %zu ambiguous, %zu conflicts, %.2f s",
-                starts.size(), result.functions.size(), result.ambiguous.size(), result.conflicts.size(),
+                starts.rvas.size(), result.functions.size(), result.ambiguous.size(), result.conflicts.size(),
                 result.summary.seconds);
   Say(messages, summary);
   return 0;
