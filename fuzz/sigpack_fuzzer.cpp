@@ -11,10 +11,10 @@
 #include "base/messages.h"
 #include "dumper/text_out.h"
 #include "dumper/tree_dump.h"
-#include "report_text.h"
+#include "tools/sigpack/report_text.h"
 #include "sigfile/loadsig.h"
 #include "sigfile/writer/sig_writer.h"
-#include "tree_text.h"
+#include "tools/sigpack/tree_text.h"
 
 namespace {
 

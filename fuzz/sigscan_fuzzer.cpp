@@ -16,7 +16,7 @@
 #include "sigscan/scanner.h"
 #include "sigscan/start_finder.h"
 #include "sigscan/start_seeds.h"
-#include "tree_text.h"
+#include "tools/sigpack/tree_text.h"
 
 namespace {
 

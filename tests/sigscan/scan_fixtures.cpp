@@ -6,7 +6,7 @@
 
 #include "sigfile/sig_format.h"
 #include "sigfile/writer/sig_writer.h"
-#include "tree_text.h"
+#include "tools/sigpack/tree_text.h"
 
 namespace zav::test {
 namespace {

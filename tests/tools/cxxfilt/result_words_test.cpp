@@ -1,5 +1,5 @@
 // The words zav-cxxfilt prints for the fields and bits of a result.
-#include "result_words.h"
+#include "tools/cxxfilt/result_words.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "report_text.h"
+#include "tools/sigpack/report_text.h"
 
 namespace {
 

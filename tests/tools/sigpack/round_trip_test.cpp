@@ -7,10 +7,10 @@
 #include <string>
 
 #include "dumper/header_report.h"
-#include "report_text.h"
+#include "tools/sigpack/report_text.h"
 #include "sigfile/writer/random_draft.h"
 #include "signature_fixture.h"
-#include "tree_text.h"
+#include "tools/sigpack/tree_text.h"
 
 namespace {
 

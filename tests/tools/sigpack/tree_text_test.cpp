@@ -7,7 +7,7 @@
 
 #include "sigfile/tree_reader.h"
 #include "sigfile/writer/tree_encoder.h"
-#include "tree_text.h"
+#include "tools/sigpack/tree_text.h"
 
 namespace {
 
