@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "../ratio_reporter.h"
+#include "bench/ratio_reporter.h"
 #include "sigscan/instruction_decoder.h"
 #include "sigscan/pe_image.h"
 #include "sigscan/scan_run.h"
