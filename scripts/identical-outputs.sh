@@ -7,8 +7,8 @@
 #     log and summary line, and dravik's header report and tree dump of it;
 #   - sigscan: every stripped program scanned in strict mode, plug-in mode and
 #     strict mode given every start, as text, JSON, CSV and demangled text, its
-#     list of starts, its every-offset scan and the image it writes with
-#     --symbols;
+#     list of starts, its every-offset scan and the symbol table of the image
+#     it writes with --symbols;
 #   - sigeval: the truth, the starts, every program's scores and the report
 #     with its JSON and plot data.
 # The programs are compiled once into --images (the compiler stamps its
@@ -57,16 +57,13 @@ mkdir -p "$out" "$images"
 out="$(cd "$out" && pwd)"
 
 # run NAME COMMAND...: standard output to NAME.out, standard error to
-# NAME.err and the exit status to NAME.status; the timing on sigscan's
-# summary line and in its JSON are the figures that differ from run to run.
+# NAME.err and the exit status to NAME.status.
 run() {
   local name="$1"
   shift
   local status=0
   "$@" >"$name.out" 2>"$name.err" || status=$?
   echo "$status" >"$name.status"
-  sed -i -E 's/, [0-9]+\.[0-9]+ s$/, TIME s/' "$name.err"
-  sed -i -E 's/"seconds": [0-9.e+-]+/"seconds": TIME/g' "$name.out"
 }
 
 min_length=$("$tools/sigbuild" --help 2>&1 | sed -n 's/.*--min-length N.*(default \([0-9]*\)).*/\1/p')
@@ -119,6 +116,9 @@ for arch in "${arches[@]}"; do
       run "$base.every-offset" "$tools/sigscan" --every-offset "$image.stripped.exe" "${sig_files[@]}"
       run "$base.list-starts" "$tools/sigscan" --list-starts "$base.list-starts.txt" "$image.stripped.exe" "${sig_files[@]}"
       run "$base.symbols" "$tools/sigscan" --symbols "$base.named.exe" "$image.stripped.exe" "${sig_files[@]}"
+      # objcopy stamps the copy with the time: its symbol table is compared.
+      (cd "$out/$arch" && "$triple-objdump" -t "$program-$level.named.exe") >"$base.named.symbols" 2>&1 || true
+      rm -f "$base.named.exe"
       run "$base.score" "$tools/sigeval" score --program "$program" --arch "$arch" --opt "$level" \
         --min-length "$min_length" "${library_flags[@]}" "${signature_flags[@]}" \
         --every-start "$base.every-start.out" \
@@ -133,4 +133,7 @@ printf 'sigbuild\ti686\t1.000\nsigbuild\tx86_64\t2.000\n' >"$out/report/timings.
 run "$out/report/summary" "$tools/sigeval" report --timings "$out/report/timings.tsv" \
   --json "$out/report/summary.json" --plot-data "$out/report/plot.dat" \
   --require strict 99.9 90 "$out"/*/*.score.out
+# The times sigscan measures are the figures that differ from run to run.
+find "$out" -name '*.out' -exec sed -i -E 's/"seconds": [0-9.e+-]+/"seconds": TIME/g' {} +
+find "$out" -name '*.err' -exec sed -i -E 's/, [0-9]+\.[0-9]+ s$/, TIME s/' {} +
 echo "identical-outputs.sh: outputs in $out" >&2
