@@ -123,12 +123,12 @@ TEST(Scoring, TellsTheCauseOfAMiss) {
 
 TEST(Scoring, TellsTheCauseFromTheSignatureFiles) {
   SignatureIndex signatures;
-  signatures.add("_alpha", {true, false, false, 1});    // identical to a look-alike
-  signatures.add("_beta", {true, true, false, 1});      // differs in a referenced symbol only
-  signatures.add("_gamma", {false, true, false, 2});    // told apart by a reference
-  signatures.add("_epsilon", {false, false, true, 1});  // told apart by a tail byte: no verdict here
-  signatures.add("_fputs", {false, false, false, 3});   // a module with look-alikes
-  signatures.add("_puts_twin", {false, false, false, 0});
+  signatures.add("_alpha", {true, false, 1});    // identical to a look-alike
+  signatures.add("_beta", {true, true, 1});      // differs in a referenced symbol only
+  signatures.add("_gamma", {false, true, 2});    // told apart by a reference
+  signatures.add("_epsilon", {false, false, 1});  // told apart by a tail byte only: no verdict here
+  signatures.add("_fputs", {false, false, 3});   // a module with look-alikes
+  signatures.add("_puts_twin", {false, false, 0});
   const ScanNames names = scan({{0x1110, {{"_fputs", "libmingwex"}}}, {0x1150, {{"_puts_twin", "libmingwex"}}},
                                 {0x1154, {{"_unknown", "libmingwex"}}}},
                                {0x1190});
