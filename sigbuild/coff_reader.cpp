@@ -13,6 +13,7 @@
 #include "sigbuild/module_cutter.h"
 #include "sigbuild/relocation_width.h"
 #include "sigbuild/section_function_name.h"
+#include "sigbuild/section_reference.h"
 
 namespace {
 
@@ -56,6 +57,14 @@ struct ReadScratch {
   std::vector<uint32_t> number_of_slot;        // by index in code.sections: the section's number
   std::vector<bool> target_known;              // by symbol index: whether target_names holds its name
   std::vector<std::string_view> target_names;  // by symbol index; empty for a section's own symbol
+  std::vector<int32_t> target_sections;        // by symbol index: a section's own symbol's section number, else 0
+  // Relocations against a section's own symbol, named once the symbols are read.
+  struct SectionTarget {
+    size_t slot;        // the relocation's section, in code.sections
+    size_t relocation;  // its index there
+    int32_t section;    // the number of the section whose symbol it is
+  };
+  std::vector<SectionTarget> section_targets;
 };
 
 // The part of one object that the extraction needs, or a fault.
@@ -72,6 +81,7 @@ class ObjectReader {
     code_.section_names.clear();
     scratch_.number_of_slot.clear();
     scratch_.target_known.clear();
+    scratch_.section_targets.clear();
   }
 
   bool read() {
@@ -80,7 +90,8 @@ class ObjectReader {
       return fail(error_, code_.source,
                   "an object for machine " + hex(machine) + "; sigbuild reads i386 (14C) and x86-64 (8664) objects");
     code_.machine = static_cast<Machine>(machine);
-    return symbol_table_fits() && read_sections() && read_symbols() && name_functions_by_section();
+    return symbol_table_fits() && read_sections() && read_symbols() && name_functions_by_section() &&
+           name_section_targets();
   }
 
  private:
@@ -149,7 +160,10 @@ class ObjectReader {
       out.offset = offset;
       out.width = width.bytes;
       out.known_type = width.known;
-      if (!target_name(relocation.SymbolTableIndex, number, &out.target)) return false;
+      int32_t target_section = 0;
+      if (!target_name(relocation.SymbolTableIndex, number, &out.target, &target_section)) return false;
+      if (target_section != 0)
+        scratch_.section_targets.push_back({code_.sections.size() - 1, code.relocations.size(), target_section});
       code.relocations.push_back(out);
     }
     return true;
@@ -158,31 +172,40 @@ class ObjectReader {
   // Relocations name the same few targets again and again: each symbol's
   // name is looked up once per object. The table grows with the indices
   // found, which lie inside the symbol table (symbol_table_fits).
-  bool target_name(uint32_t index, uint32_t number, std::string_view* name) {
+  // `section` is the section number of a section's own symbol, else 0.
+  bool target_name(uint32_t index, uint32_t number, std::string_view* name, int32_t* section) {
     std::vector<bool>& known = scratch_.target_known;
     if (index < known.size() && known[index]) {
       *name = scratch_.target_names[index];
+      *section = scratch_.target_sections[index];
       return true;
     }
-    if (!look_up_target(index, number, name)) return false;
+    if (!look_up_target(index, number, name, section)) return false;
     if (index >= known.size()) {
       known.resize(static_cast<size_t>(index) + 1, false);
       scratch_.target_names.resize(known.size());
+      scratch_.target_sections.resize(known.size());
     }
     known[index] = true;
     scratch_.target_names[index] = *name;
+    scratch_.target_sections[index] = *section;
     return true;
   }
 
-  // A section's own symbol has no name worth naming a reference by.
-  bool look_up_target(uint32_t index, uint32_t number, std::string_view* name) {
+  // A section's own symbol has no name of its own worth naming a reference
+  // by; its section may give one (name_section_targets).
+  bool look_up_target(uint32_t index, uint32_t number, std::string_view* name, int32_t* section) {
     llvm::Expected<COFFSymbolRef> symbol = object_.getSymbol(index);
     if (!symbol) {
       llvm::consumeError(symbol.takeError());
       return fail(error_, where(number), "a relocation refers to symbol " + std::to_string(index) +
                                              ", past the symbol table's end");
     }
-    if (is_section_symbol(*symbol)) return true;
+    *section = 0;
+    if (is_section_symbol(*symbol)) {
+      *section = symbol->getSectionNumber();
+      return true;
+    }
     llvm::Expected<llvm::StringRef> text = object_.getSymbolName(*symbol);
     if (!text) return fail(error_, where(number), text.takeError());
     *name = view(*text);
@@ -245,6 +268,22 @@ class ObjectReader {
       symbol.name = *code_.section_names.back();
       symbol.function = true;
       section.symbols.push_back(symbol);
+    }
+    return true;
+  }
+
+  // A relocation against the own symbol of a code section that holds one
+  // function, at the target its field's addend gives, refers to that
+  // function (section_reference.h); any other keeps no target.
+  bool name_section_targets() {
+    for (const ReadScratch::SectionTarget& pending : scratch_.section_targets) {
+      if (pending.section <= 0 || static_cast<size_t>(pending.section) >= scratch_.slot_of_section.size()) continue;
+      const int32_t slot = scratch_.slot_of_section[static_cast<size_t>(pending.section)];
+      if (slot < 0) continue;
+      CodeSection& from = code_.sections[pending.slot];
+      CodeRelocation& relocation = from.relocations[pending.relocation];
+      const std::optional<int64_t> addend = field_addend(from.bytes, relocation.offset, relocation.width);
+      if (addend) relocation.target = one_function_at(code_.sections[static_cast<size_t>(slot)], *addend);
     }
     return true;
   }

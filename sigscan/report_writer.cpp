@@ -4,14 +4,10 @@
 #include <cinttypes>
 #include <cstdio>
 
-#include "demangle/demangle.h"
-#include "base/messages.h"
+#include "demangle/itanium/decoded_name.h"
 
 namespace zav::scan {
 namespace {
-
-// Decoded names longer than this are left out.
-constexpr size_t kDemangledMax = 4096;
 
 std::string Hex(uint64_t value, int digits) {
   char text[24];
@@ -67,12 +63,13 @@ class Writer {
     for (const AmbiguousStart& a : result_.ambiguous) {
       out += "ambiguous " + Hex(a.address, digits_) + ":";
       for (size_t k = 0; k < a.candidates.size(); ++k)
-        out += (k ? ", " : " ") + a.candidates[k].name + " (" + Signature(a.candidates[k]) + ")";
+        out += (k ? ", " : " ") + a.candidates[k].name + Decoded(a.candidates[k]) + " (" + Signature(a.candidates[k]) + ")";
       out += "\n";
     }
     for (const NameConflict& c : result_.conflicts)
-      out += "conflict " + Hex(c.kept.address, digits_) + ": " + c.kept.name + " (" + Signature(c.kept) + ") kept, " +
-             c.dropped.name + " (" + Signature(c.dropped) + ") dropped\n";
+      out += "conflict " + Hex(c.kept.address, digits_) + ": " + c.kept.name + Decoded(c.kept) + " (" +
+             Signature(c.kept) + ") kept, " + c.dropped.name + Decoded(c.dropped) + " (" + Signature(c.dropped) +
+             ") dropped\n";
     return out;
   }
 
@@ -82,7 +79,7 @@ class Writer {
                       ",\n \"functions\": [";
     for (size_t k = 0; k < result_.functions.size(); ++k) {
       const NamedAddress& f = result_.functions[k];
-      out += (k ? ",\n  " : "\n  ") + Entry(f, true, context_.demangle ? DemangledName(f.name) : std::string());
+      out += (k ? ",\n  " : "\n  ") + Entry(f, true);
     }
     out += "],\n \"ambiguous\": [";
     for (size_t k = 0; k < result_.ambiguous.size(); ++k) {
@@ -124,14 +121,22 @@ class Writer {
   const std::string& Signature(const NamedAddress& name) const { return context_.signatures.at(name.signature); }
 
   // A name as a JSON object, with its address or without, and its decoded
-  // form when there is one.
-  std::string Entry(const NamedAddress& name, bool address, const std::string& demangled = std::string()) const {
+  // form under --demangle.
+  std::string Entry(const NamedAddress& name, bool address) const {
     std::string out = "{";
     if (address) out += "\"address\": " + std::to_string(name.address) + ", ";
     out += "\"name\": " + JsonString(name.name) + ", \"signature\": " + JsonString(Signature(name)) +
            ", \"size\": " + std::to_string(name.size);
+    const std::string demangled = context_.demangle ? DemangledName(name.name) : std::string();
     if (!demangled.empty()) out += ", \"demangled\": " + JsonString(demangled);
     return out + "}";
+  }
+
+  // " [decoded]" after a name of an ambiguous or conflict line under
+  // --demangle, or nothing.
+  std::string Decoded(const NamedAddress& name) const {
+    const std::string demangled = context_.demangle ? DemangledName(name.name) : std::string();
+    return demangled.empty() ? std::string() : " [" + demangled + "]";
   }
 
   const ScanResult& result_;
@@ -139,19 +144,9 @@ class Writer {
   int digits_;
 };
 
-// The demangler sends remarks through msg_hook; a report has no place for them.
-int32_t Silent(int32_t, ...) { return 0; }
-
 }  // namespace
 
-std::string DemangledName(const std::string& name) {
-  const ScopedMsgHook silent(Silent);
-  std::vector<char> input(name.begin(), name.end());
-  input.push_back('\0');
-  std::vector<char> output(kDemangledMax);
-  const int32_t result = demangle(output.data(), static_cast<int32_t>(output.size()), input.data(), 0);
-  return result < 0 ? std::string() : std::string(output.data());
-}
+std::string DemangledName(const std::string& name) { return itanium::DecodedName(name); }
 
 std::string FormatReport(const ScanResult& result, const ReportContext& context, ReportFormat format) {
   const Writer writer(result, context);

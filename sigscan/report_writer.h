@@ -3,14 +3,15 @@
 // Text (the default): one line per name, "ADDRESS  NAME  SIGNATURE", with the
 // decoded name as a fourth column under --demangle, then a line per ambiguous
 // start ("ambiguous ADDRESS: NAME (SIGNATURE), ...") and per conflict
-// ("conflict ADDRESS: NAME (SIGNATURE) kept, NAME (SIGNATURE) dropped").
+// ("conflict ADDRESS: NAME (SIGNATURE) kept, NAME (SIGNATURE) dropped");
+// under --demangle a name there that decodes is followed by " [DECODED]".
 //
 // JSON: one object,
 //   {"image": <path>, "machine": "i386"|"x86_64", "mode": "strict"|"plugin",
 //    "functions": [{"address": <int>, "name": <str>, "signature": <file name>,
 //                   "size": <module length>[, "demangled": <str>]}...],
 //    "ambiguous": [{"address": <int>, "candidates": [{"name", "signature",
-//                   "size"}...]}...],
+//                   "size"[, "demangled"]}...]}...],
 //    "conflicts": [{"address": <int>, "kept": {"name", "signature", "size"},
 //                   "dropped": {...}}...],
 //    "summary": {"starts", "named", "ambiguous", "conflicts", "passes",
@@ -45,8 +46,8 @@ struct ReportContext {
 // The text of `result` in `format`.
 std::string FormatReport(const ScanResult& result, const ReportContext& context, ReportFormat format);
 
-// The decoded form of `name` by the project's demangler, or "" when it
-// follows none of its manglings.
+// The decoded form of `name` (itanium::DecodedName: the project's
+// demangler, then the Itanium fallback), or "" when neither decodes it.
 std::string DemangledName(const std::string& name);
 
 }  // namespace zav::scan

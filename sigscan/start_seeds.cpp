@@ -9,6 +9,8 @@
 #include <llvm/Object/COFF.h>
 #include <llvm/Support/Win64EH.h>
 
+#include "sigscan/unreadable_place.h"
+
 namespace zav::scan {
 namespace {
 
@@ -53,7 +55,7 @@ class SeedCollector {
     if (directory.Size == 0) return true;
     export_directory_table_entry table;
     if (!image_.Read(directory.RelativeVirtualAddress, &table, sizeof table))
-      return Fail(error, "the export directory lies outside the image");
+      return Fail(error, "the export directory " + UnreadablePlace(image_, directory.RelativeVirtualAddress));
     const uint32_t count = table.AddressTableEntries;
     if (count > image_.BytesAt(table.ExportAddressTableRVA).size / 4)
       return Fail(error, "the export address table holds " + std::to_string(count) +
@@ -80,11 +82,11 @@ class SeedCollector {
     }
     if (array == 0) return true;
     uint32_t at = 0;
-    if (!image_.RvaOf(array, &at)) return Fail(error, "the TLS callback array lies outside the image");
+    if (!image_.RvaOf(array, &at)) return Fail(error, "the TLS callback array lies outside the image's sections");
     for (;; at += static_cast<uint32_t>(pointer_size)) {
       uint64_t callback = 0;
       if (!image_.Read(at, &callback, pointer_size))
-        return Fail(error, "the TLS callback array runs past its section");
+        return Fail(error, "the TLS callback array " + UnreadablePlace(image_, at));
       if (callback == 0) return true;
       uint32_t rva = 0;
       if (image_.RvaOf(callback, &rva)) AddCertain(rva);
@@ -101,7 +103,7 @@ class SeedCollector {
     using llvm::Win64EH::RuntimeFunction;
     const size_t count = directory.Size / sizeof(RuntimeFunction);
     if (image_.BytesAt(directory.RelativeVirtualAddress).size < count * sizeof(RuntimeFunction))
-      return Fail(error, "the exception directory lies outside the image");
+      return Fail(error, "the exception directory " + UnreadablePlace(image_, directory.RelativeVirtualAddress));
     for (size_t i = 0; i < count; ++i) {
       RuntimeFunction entry;
       image_.Read(static_cast<uint32_t>(directory.RelativeVirtualAddress + i * sizeof entry), &entry, sizeof entry);
@@ -160,7 +162,7 @@ class SeedCollector {
     while (at + sizeof(coff_base_reloc_block_header) <= end) {
       coff_base_reloc_block_header block;
       if (!image_.Read(static_cast<uint32_t>(at), &block, sizeof block))
-        return Fail(error, "the base relocations lie outside the image");
+        return Fail(error, "the base relocation table " + UnreadablePlace(image_, static_cast<uint32_t>(at)));
       const uint32_t block_size = block.BlockSize;
       if (block_size < sizeof block || block_size > end - at)
         return Fail(error, "a block of base relocations has a size of " + std::to_string(block_size) +
@@ -168,7 +170,7 @@ class SeedCollector {
       for (uint64_t entry_at = at + sizeof block; entry_at + 2 <= at + block_size; entry_at += 2) {
         uint16_t entry = 0;
         if (!image_.Read(static_cast<uint32_t>(entry_at), &entry, 2))
-          return Fail(error, "the base relocations lie outside the image");
+          return Fail(error, "the base relocation table " + UnreadablePlace(image_, static_cast<uint32_t>(entry_at)));
         if ((entry >> 12) != wanted) continue;
         const uint64_t site = uint64_t(block.PageRVA) + (entry & 0xFFF);
         if (site > UINT32_MAX) continue;

@@ -3,6 +3,7 @@
 #include <array>
 #include <utility>
 
+#include "demangle/itanium/decoded_name.h"
 #include "llvm/Support/FormatVariadic.h"
 #include "llvm/Support/JSON.h"
 
@@ -32,11 +33,17 @@ Value loss_json(const Loss& loss) {
   const char* what = "";
   for (const auto& [text, value] : kLossKinds)
     if (value == loss.what) what = text;
-  return Object{{"what", what},           {"address", static_cast<int64_t>(loss.address)},
-                {"name", loss.name},      {"given", loss.given},
-                {"library", loss.library}, {"member", loss.member},
-                {"size", static_cast<int64_t>(loss.size)}, {"kind", loss.kind},
-                {"cause", loss.cause}};
+  Object out{{"what", what},           {"address", static_cast<int64_t>(loss.address)},
+             {"name", loss.name},      {"given", loss.given},
+             {"library", loss.library}, {"member", loss.member},
+             {"size", static_cast<int64_t>(loss.size)}, {"kind", loss.kind},
+             {"cause", loss.cause}};
+  // For the reader only: derived from the names, not read back.
+  for (const auto& [key, name] : {std::pair{"name_demangled", &loss.name}, std::pair{"given_demangled", &loss.given}}) {
+    const std::string demangled = itanium::DecodedName(*name);
+    if (!demangled.empty()) out[key] = demangled;
+  }
+  return out;
 }
 
 std::string string_field(const Object& o, llvm::StringRef key) {

@@ -9,8 +9,11 @@
 //                         "losses": [{"what": "missed"|"wrong"|"stray",
 //                                     "address": .., "name": .., "given": ..,
 //                                     "library": .., "member": .., "size": ..,
-//                                     "kind": .., "cause": ..}, ...]},
+//                                     "kind": .., "cause": ..[, "name_demangled": ..]
+//                                     [, "given_demangled": ..]}, ...]},
 //              "plugin": {...}}}
+// The decoded names (the project's demangler, then the Itanium one) stand
+// beside the names for the reader; they are not read back.
 #pragma once
 
 #include <cstdint>

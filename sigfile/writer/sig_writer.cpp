@@ -2,6 +2,7 @@
 
 #include "sigfile/sig_format.h"
 #include "sigfile/writer/tree_encoder.h"
+#include "sigfile/writer/version4_name.h"
 
 namespace {
 
@@ -50,18 +51,17 @@ bool write_signature(const DraftHeader& header, const DraftTree& tree, const Wri
     return fail(error, "a version " + std::to_string(version) + " file holds at most 65535 modules");
   std::string body;
   if (!encode_tree(tree, &body, error)) return false;
-  std::string out = encode_header(header, version);
-  if (header.features & SIG_FEATURE_COMPRESSED) {
-    if (!deflate_raw(body, options.layout, &out)) return fail(error, "no memory for the compressor");
-  } else {
-    out += body;
-  }
-  if (version == 4 && (header.features & SIG_FEATURE_ALT_CTYPE)) {
-    auto seen = static_cast<uint16_t>(static_cast<uint8_t>(out[SIG_OFF_ALT_CTYPE_CRC]) |
-                                      static_cast<uint8_t>(out[SIG_OFF_ALT_CTYPE_CRC + 1]) << 8);
-    if (seen != header.alt_ctype_crc)
-      return fail(error, "a version 4 file has no alternate ctype CRC; its reader would show the bytes behind the header");
-  }
+  const bool compressed = header.features & SIG_FEATURE_COMPRESSED;
+  std::string packed;
+  if (compressed && !deflate_raw(body, options.layout, &packed)) return fail(error, "no memory for the compressor");
+  const std::string& written = compressed ? packed : body;
+  DraftHeader named = header;
+  std::string reason;
+  if (version == 4 && (header.features & SIG_FEATURE_ALT_CTYPE) &&
+      !version4_name_bytes(header.library_name, header.alt_ctype_crc, written, compressed, &named.library_name,
+                           &reason))
+    return fail(error, reason);
+  std::string out = encode_header(named, version) + written;
   *file += out;
   return true;
 }

@@ -26,7 +26,9 @@ std::string encode_header(const DraftHeader& header, uint8_t version);
 // the header says. Fails with `error` for a tree that encode_tree refuses, a
 // version other than 4, 5 and 6, a library name longer than 255 bytes, a module
 // count above 65535 for versions 4 and 5, and a version-4 file whose report
-// would not show the header's alternate ctype CRC (version 4 has no such field;
-// the reader takes the two bytes behind the header instead).
+// cannot show the header's alternate ctype CRC (version 4 has no such field;
+// the reader takes the two bytes behind the header instead, and the library
+// name is written with a NUL behind it where that makes them the CRC:
+// version4_name.h).
 bool write_signature(const DraftHeader& header, const DraftTree& tree, const WriteOptions& options,
                      std::string* file, DraftError* error);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "llvm/Support/JSON.h"
+
 namespace zav::eval {
 namespace {
 
@@ -51,6 +53,29 @@ TEST(ProgramResult, SurvivesItsJson) {
   auto bad = parse_program_result(R"({"min_length": 16, "scans": {"strict": {"libraries": {"libz": {}}, "losses": []}}})");
   EXPECT_FALSE(static_cast<bool>(bad));
   if (!bad) llvm::consumeError(bad.takeError());
+}
+
+TEST(ProgramResult, LossesShowDecodedNamesBesideTheNames) {
+  ProgramResult r = result("i686", "strict", "libstdc++", tally(10, 9, 9, 8));
+  r.scans["strict"].losses[0].what = Loss::What::kWrong;
+  r.scans["strict"].losses[0].name = "__ZNSo3putEc";
+  r.scans["strict"].losses[0].given = "_strlen";
+  r.scans["strict"].losses.push_back(r.scans["strict"].losses[0]);
+  r.scans["strict"].losses[1].name = "?f@@YAXH@Z";
+  r.scans["strict"].losses[1].given = "_ZN12_GLOBAL__N_14PartD0Ev";
+  auto json = llvm::json::parse(program_result_json(r));
+  ASSERT_TRUE(static_cast<bool>(json)) << llvm::toString(json.takeError());
+  const llvm::json::Array& losses = *json->getAsObject()->getObject("scans")->getObject("strict")->getArray("losses");
+  ASSERT_EQ(losses.size(), 2u);
+  EXPECT_EQ(losses[0].getAsObject()->getString("name_demangled"), llvm::StringRef("std::ostream::put(char)"));
+  EXPECT_FALSE(losses[0].getAsObject()->get("given_demangled"));
+  EXPECT_EQ(losses[1].getAsObject()->getString("name_demangled"), llvm::StringRef("void __cdecl f(int)"));
+  EXPECT_EQ(losses[1].getAsObject()->getString("given_demangled"),
+            llvm::StringRef("(anonymous namespace)::Part::~Part()"));
+  // They are derived, and the names read back unchanged.
+  auto back = parse_program_result(program_result_json(r));
+  ASSERT_TRUE(static_cast<bool>(back)) << llvm::toString(back.takeError());
+  EXPECT_EQ(back->scans.at("strict").losses[1].given, "_ZN12_GLOBAL__N_14PartD0Ev");
 }
 
 TEST(Summary, SumsPerArchitectureModeAndLibrary) {

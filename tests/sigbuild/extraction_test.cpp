@@ -14,6 +14,7 @@
 #include "module_text.h"
 #include "sigfile/tree_crc16.h"
 #include "sigbuild/relocation_width.h"
+#include "sigbuild/section_reference.h"
 
 namespace {
 
@@ -153,6 +154,24 @@ TEST(FixtureExtraction, AFunctionWithoutASymbolIsNamedByItsSection) {
   }
 }
 
+// helper_one calls the static halve of another section through that
+// section's own symbol (both architectures); with or without halve's symbol
+// the call is a reference to halve.
+TEST(FixtureExtraction, ACallThroughASectionSymbolRefersToItsFunction) {
+  for (const char* arch : kFixtureArchitectures) {
+    for (const char* file : {"sections.o", "sections-stripped.o"}) {
+      SCOPED_TRACE(std::string(arch) + " " + file);
+      const Module* helper = nullptr;
+      std::vector<Module> modules = cut_fixture(read_fixture(arch, file), 1);
+      helper = find_module(modules, c_symbol(arch, "helper_one"));
+      ASSERT_NE(helper, nullptr);
+      ASSERT_EQ(helper->references.size(), 1u);
+      EXPECT_EQ(helper->references[0].target, c_symbol(arch, "halve"));
+      EXPECT_EQ(helper->bytes[helper->references[0].offset - 1], '\xE8');  // the call's field
+    }
+  }
+}
+
 TEST(FixtureExtraction, ArchivesOfBothKindsHoldTheObjectsModules) {
   for (const char* arch : kFixtureArchitectures) {
     SCOPED_TRACE(arch);
@@ -283,6 +302,43 @@ TEST(Cutter, ReferenceCandidatesAreNamesTheFileCanCarry) {
   ASSERT_EQ(modules[0].references.size(), 2u);
   EXPECT_EQ(modules[0].references[0].offset, 16);
   EXPECT_EQ(modules[0].references[1].target, "callee");
+}
+
+TEST(SectionReference, TheOneFunctionAtTheFieldsTarget) {
+  struct Case {
+    const char* what;
+    int64_t offset;  // the target in the section
+    const char* name;  // the reference's name; "" for none
+    SectionBuilder section;
+  };
+  Case cases[] = {
+      {"one function at the target", 0, "_f", SectionBuilder(16)},
+      {"aliases of one function: the first", 0, "_f", SectionBuilder(16)},
+      {"one function elsewhere", 4, "", SectionBuilder(16)},
+      {"two functions", 0, "", SectionBuilder(16)},
+      {"a static label does not count", 0, "_f", SectionBuilder(16)},
+      {"no function", 0, "", SectionBuilder(16)},
+  };
+  cases[0].section.symbol(0, "_f", true, true);
+  cases[1].section.symbol(0, "_f", true, true).symbol(0, "_f_alias", true, false);
+  cases[2].section.symbol(0, "_f", true, true);
+  cases[3].section.symbol(0, "_f", true, true).symbol(8, "_g", false, true);
+  cases[4].section.symbol(0, "_f", true, true).symbol(6, "L1", false, false);
+  cases[5].section.symbol(2, "L1", false, false);
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(one_function_at(c.section.object().sections[0], c.offset), c.name);
+  }
+}
+
+TEST(SectionReference, TheAddendIsTheFieldsSignedValue) {
+  const std::string bytes("\xE8\xFC\xFF\xFF\xFF\x10\x00\x00\x00\x00\x00\x00\x00", 13);
+  EXPECT_EQ(field_addend(bytes, 1, 4), -4);
+  EXPECT_EQ(field_addend(bytes, 5, 8), 16);
+  EXPECT_EQ(field_addend(bytes, 5, 4), 16);
+  EXPECT_EQ(field_addend(bytes, 1, 2), std::nullopt);   // no addend in a 2-byte field
+  EXPECT_EQ(field_addend(bytes, 10, 4), std::nullopt);  // past the end
+  EXPECT_EQ(field_addend(bytes, 14, 4), std::nullopt);
 }
 
 TEST(Checks, TheCrcIsTheMatchersOverTheBytesAfterThePattern) {

@@ -86,7 +86,8 @@ INSTANTIATE_TEST_SUITE_P(
                "32-bit address space"}),
     [](const auto& info) { return std::string(info.param.what); });
 
-// Directories that lie outside the image or hold more than their room.
+// Directories that lie outside the image or hold more than their room. The
+// layout has a section .bss at 0x3000 that holds no bytes in the file.
 struct BadDirectory {
   const char* what;
   PeLayout::Directory directory;
@@ -99,6 +100,7 @@ class DamagedDirectory : public testing::TestWithParam<BadDirectory> {};
 TEST_P(DamagedDirectory, IsRefusedWithAMessage) {
   PeLayout layout = GoodLayout(true);
   layout.sections[1].bytes = GetParam().rdata;
+  layout.sections.push_back({".bss", 0x3000, "", 0x100, false});
   layout.directories = {GetParam().directory};
   std::string error;
   auto image = Open(layout.Bytes(), &error);
@@ -118,6 +120,15 @@ std::string ExportDirectory(uint32_t count) {
   return bytes;
 }
 
+// A TLS directory at the start of .rdata whose callback array lies at `rva`.
+std::string TlsDirectory(uint32_t rva) {
+  std::string bytes(0x100, '\0');
+  const uint64_t address = 0x140000000ull + rva;
+  Set32(bytes, 24, static_cast<uint32_t>(address));
+  Set32(bytes, 28, static_cast<uint32_t>(address >> 32));
+  return bytes;
+}
+
 std::string RelocationBlock(uint32_t size) {
   std::string bytes(0x100, '\0');
   Set32(bytes, 0, 0x1000);
@@ -128,10 +139,17 @@ std::string RelocationBlock(uint32_t size) {
 INSTANTIATE_TEST_SUITE_P(
     Defects, DamagedDirectory,
     testing::Values(
-        BadDirectory{"ExportsOutsideTheImage", {0, 0x9000, 40}, std::string(0x100, '\0'), "outside the image"},
+        BadDirectory{"ExportsOutsideTheImage", {0, 0x9000, 40}, std::string(0x100, '\0'),
+                     "the export directory lies outside the image's sections"},
         BadDirectory{"AbsurdExportCount", {0, 0x2000, 40}, ExportDirectory(0x40000000), "more than its section"},
-        BadDirectory{"ExceptionTableOutsideTheImage", {3, 0x20F0, 0x120}, std::string(0x100, '\0'),
-                     "outside the image"},
+        BadDirectory{"ExceptionTablePastItsSectionsBytes", {3, 0x20F0, 0x120}, std::string(0x100, '\0'),
+                     "the exception directory runs past the bytes of section .rdata in the file"},
+        BadDirectory{"ExceptionTableInASectionWithoutBytes", {3, 0x3000, 0x24}, std::string(0x100, '\0'),
+                     "the exception directory lies in section .bss, which has no bytes in the file"},
+        BadDirectory{"TlsCallbacksInASectionWithoutBytes", {9, 0x2000, 40}, TlsDirectory(0x3000),
+                     "the TLS callback array lies in section .bss, which has no bytes in the file"},
+        BadDirectory{"TlsCallbacksOutsideTheImage", {9, 0x2000, 40}, TlsDirectory(0x9000),
+                     "the TLS callback array lies outside the image's sections"},
         BadDirectory{"RelocationBlockTooSmall", {5, 0x2000, 0x40}, RelocationBlock(4), "does not fit"},
         BadDirectory{"RelocationBlockTooLarge", {5, 0x2000, 0x40}, RelocationBlock(0x1000), "does not fit"}),
     [](const auto& info) { return std::string(info.param.what); });

@@ -193,9 +193,10 @@ TEST_P(RealImage, OneBadSignatureFileAmongSeveralIsOnlyAWarning) {
 INSTANTIATE_TEST_SUITE_P(Mingw, RealImage, testing::Values("i686", "x86_64"),
                          [](const auto& info) { return info.param; });
 
-// The names that mingw-w64's g++ writes are of a mangling that the project's
-// demangler does not decode; one signature name is given in the Microsoft
-// mangling, which it does, through the tree dump and sigpack.
+// The names that mingw-w64's g++ writes are Itanium names, which LLVM's
+// demangler decodes where the project's does not; one signature name is
+// given in the Microsoft mangling, which the project's demangler decodes,
+// through the tree dump and sigpack.
 TEST(RealImageCpp, DemangleAddsTheDecodedNames) {
   const BuiltImage& built = BuildImage("i686", /*cplusplus=*/true);
   const std::string tree = BuildFolder().file("cxx-tree.txt");
@@ -218,7 +219,7 @@ TEST(RealImageCpp, DemangleAddsTheDecodedNames) {
   ASSERT_TRUE(by_name.count("?lib_sum@@YAHPBHH@Z"));
   EXPECT_EQ(by_name["?lib_sum@@YAHPBHH@Z"]->at("demangled").text, "int __cdecl lib_sum(int const *,int)");
   ASSERT_TRUE(by_name.count("__Z7lib_maxPKii"));
-  EXPECT_FALSE(by_name["__Z7lib_maxPKii"]->has("demangled"));
+  EXPECT_EQ(by_name["__Z7lib_maxPKii"]->at("demangled").text, "lib_max(int const*, int)");
 
   RunResult table = sigscan.run({"--demangle", "--starts", PinnedStarts(built), built.stripped, signature});
   EXPECT_NE(table.out.find("?lib_sum@@YAHPBHH@Z  cxx-renamed.sig  int __cdecl lib_sum(int const *,int)\n"),

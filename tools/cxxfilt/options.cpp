@@ -98,6 +98,8 @@ std::string parse_options(int argc, char** argv, FilterOptions& options) {
       options.info = true;
     } else if (std::strcmp(arg, "--errors") == 0) {
       options.errors = true;
+    } else if (std::strcmp(arg, "--no-itanium") == 0) {
+      options.itanium = ItaniumUse::kOff;
     } else if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
       options.help = true;
     } else if (std::strcmp(arg, "--version") == 0) {
@@ -106,7 +108,9 @@ std::string parse_options(int argc, char** argv, FilterOptions& options) {
       const NamedValue* model = find_name(kModels, value);
       if (model == nullptr) return std::string("unknown memory model '") + value + "'";
       options.flags = (options.flags & ~DMF_DEFAULT_MODEL) | model->value;
-    } else if ((value = option_value(arg, "--scheme")) != nullptr) {
+    } else if ((value = option_value(arg, "--scheme")) != nullptr && std::strcmp(value, "itanium") == 0) {
+      options.itanium = ItaniumUse::kOnly;
+    } else if (value != nullptr) {
       const NamedValue* scheme = find_name(kSchemes, value);
       if (scheme == nullptr) return std::string("unknown scheme '") + value + "'";
       options.flags = (options.flags & ~DM_SCHEME_MASK) | scheme->value;
@@ -125,16 +129,18 @@ std::string parse_options(int argc, char** argv, FilterOptions& options) {
 const char* usage_text() {
   return "Usage: zav-cxxfilt [options] [--] [name...]\n"
          "Decodes C++ linker names of the Microsoft, Borland, Watcom and old GNU-style\n"
-         "manglings. Without names, reads one name per line from standard input.\n"
-         "A name that cannot be decoded is printed unchanged.\n"
+         "manglings, and (native build only) Itanium names (_Z..., __Z...) that none\n"
+         "of those decodes, with LLVM's demangler. Without names, reads one name per\n"
+         "line from standard input. A name that cannot be decoded is printed unchanged.\n"
          "\n"
          "Output:\n"
          "  --classify               print the scheme of each name (ms, borland, watcom,\n"
-         "                           gnu, gnu-alt or none) instead of decoding it\n"
+         "                           gnu, gnu-alt, itanium or none) instead of decoding it\n"
          "  --info                   append a tab and the result's information as words\n"
          "  --errors                 append a tab and the error to names not decoded\n"
          "  --scheme=S               decode only names of scheme S: any, ms, borland,\n"
-         "                           watcom, gnu, gnu-alt\n"
+         "                           watcom, gnu, gnu-alt, itanium\n"
+         "  --no-itanium             do not decode Itanium names\n"
          "Text:\n"
          "  --name-only              the qualified name alone\n"
          "  --no-return-type         no return types\n"

@@ -1,14 +1,22 @@
 // The command line of zav-cxxfilt: options for every bit of the demangler's
-// flags word, a requested scheme, classify mode, information words and error
-// texts, then the names.
+// flags word, a requested scheme, the Itanium fallback, classify mode,
+// information words and error texts, then the names.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+// How Itanium names, which the demangle export does not decode, are treated.
+enum class ItaniumUse {
+  kFallback,  // decoded when the export decodes nothing (the default)
+  kOff,       // left as they are (--no-itanium)
+  kOnly,      // the only scheme decoded (--scheme=itanium)
+};
+
 struct FilterOptions {
   uint32_t flags = 0;      // the flags word handed to demangle
+  ItaniumUse itanium = ItaniumUse::kFallback;
   bool classify = false;   // print the scheme of each name instead of its text
   bool info = false;       // append the result's information bits as words
   bool errors = false;     // append the error to a name that is not decoded

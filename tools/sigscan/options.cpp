@@ -24,7 +24,7 @@ const char kUsageText[] =
     "  --mode plugin        exactly the rule of the ZAV sigs plug-in\n"
     "Output (standard output):\n"
     "  --json | --csv       instead of the text table\n"
-    "  --demangle           add the decoded names\n"
+    "  --demangle           add the decoded names (Itanium names too)\n"
     "  --symbols OUT        write a copy of IMAGE with the names as COFF symbols\n"
     "  --objcopy PATH       the objcopy that --symbols runs (default: mingw-w64's)\n"
     "  --help, --version\n";

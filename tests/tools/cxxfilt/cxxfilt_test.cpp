@@ -76,6 +76,31 @@ TEST_F(CxxfiltTest, InformationErrorsAndClassify) {
                "ms\nborland\nwatcom\ngnu-alt\ngnu\nnone\n");
 }
 
+// Itanium names (g++'s, with i386's underscore and without) are decoded by
+// LLVM's demangler where the export decodes nothing; the Windows build has
+// no LLVM and prints them unchanged.
+TEST_F(CxxfiltTest, ItaniumNames) {
+  const std::string names = "__ZNSolsEi\n_ZN12_GLOBAL__N_14PartD0Ev\n_Z1fv.cold\n_Zfoo\n_Foo@12\nfoo__Fi\n";
+  if (cxxfilt.is_windows()) {
+    expect_lines({}, "__ZNSolsEi\n_Zfoo\n_Foo@12\n", "__ZNSolsEi\n_Zfoo\n__stdcall Foo(x,x,x)\n");
+    return;
+  }
+  expect_lines({}, names,
+               "std::ostream::operator<<(int)\n(anonymous namespace)::Part::~Part()\nf() (.cold)\n_Zfoo\n"
+               "__stdcall Foo(x,x,x)\nfoo(int)\n");
+  expect_lines({"--info", "--errors"}, "_ZNSolsEi\n_Zfoo\n_Foo@12\n",
+               "std::ostream::operator<<(int)\titanium\n_Zfoo\tnot a mangled name\n"
+               "__stdcall Foo(x,x,x)\tms stdcall args=3\n");
+  expect_lines({"--classify"}, "__ZNSolsEi\n_ZNSolsEi\n_Zfoo\n?x@@YAXXZ\nfoo__Fv\n",
+               "itanium\nitanium\nnone\nms\ngnu-alt\n");
+  expect_lines({"--no-itanium"}, names, "__ZNSolsEi\n_ZN12_GLOBAL__N_14PartD0Ev\n_Z1fv.cold\n_Zfoo\n"
+                                        "__stdcall Foo(x,x,x)\nfoo(int)\n");
+  expect_lines({"--no-itanium", "--classify"}, "__ZNSolsEi\n_ZNSolsEi\n", "gnu-alt\nnone\n");
+  expect_lines({"--scheme=itanium", "--errors"}, "_ZNSolsEi\n_Foo@12\n",
+               "std::ostream::operator<<(int)\n_Foo@12\tnot a decodable Itanium name\n");
+  expect_lines({"--scheme=itanium", "--classify"}, "_ZNSolsEi\n_Foo@12\n", "itanium\nnone\n");
+}
+
 TEST_F(CxxfiltTest, LongLineFromStandardInput) {
   std::string body(100000, 'a');
   expect_lines({}, "_" + body + "@8\n", "__stdcall " + body + "(x,x)\n");

@@ -86,7 +86,8 @@ std::vector<Refusal> refusals() {
       {"Version4WithAnAlternateCtypeCrc",
        "Signature     : Test, 1 modules\nFeatures      : (alt_ctype_crc=1234)" + report.substr(report.find("\nProc")),
        kTree, {"--version", "4"}, "r",
-       "a version 4 file has no alternate ctype CRC; its reader would show the bytes behind the header"},
+       "a version 4 file has no alternate ctype CRC; its reader shows the library name's first two bytes (a NUL "
+       "after a one-byte name)"},
   };
 }
 
@@ -206,21 +207,62 @@ TEST_F(SigpackTest, EveryFileDravikLoadsPacksBackToTheSameDump) {
             sigpack.text("sigpack: " + r + ":1: warning: the report counts 5 modules, the tree holds 1; "
                          "the file keeps the report's count\n"));
 
-  // Version 4 has no alternate ctype CRC field: with an empty library name the
-  // reader shows the first two body bytes, plain or compressed, as that CRC.
-  for (bool compressed : {false, true}) {
-    SCOPED_TRACE(compressed ? "version 4 compressed" : "version 4 plain");
+}
+
+// Version 4 has no alternate ctype CRC field: its reader shows the two bytes
+// where versions 5 and 6 keep it, the library name's first ones and, behind a
+// shorter name, the body's. The report shows the name up to its first NUL;
+// sigpack writes a NUL (and a byte) behind it where the CRC asks for them.
+TEST_F(SigpackTest, VersionFourShapesOfTheAlternateCtypeCrc) {
+  const std::string zlib_refusal =
+      "a version 4 file has no alternate ctype CRC; its reader shows the first two bytes of the compressed body "
+      "behind an empty library name, and zlib cannot be made to begin its output with given bytes";
+  const struct {
+    const char* shape;
+    std::string name;  // the bytes of the original file's library name
+    bool compressed;
+    DeflateLayout layout;  // of the original file; sigpack compresses with kBest
+    const char* refusal;   // null: packs back to the same report and dump
+  } cases[] = {
+      {"a name of several bytes", "Test", false, DeflateLayout::kBest, nullptr},
+      {"one visible byte, a NUL and more", std::string("\xD7\0F", 3), false, DeflateLayout::kBest, nullptr},
+      {"one visible byte and a NUL, compressed", std::string("\xD7\0", 2), true, DeflateLayout::kBest, nullptr},
+      {"an empty name over a plain body", "", false, DeflateLayout::kBest, nullptr},
+      {"an empty name over a body compressed as sigpack does", "", true, DeflateLayout::kBest, nullptr},
+      {"a NUL and a byte: empty as shown", std::string("\0\x12", 2), true, DeflateLayout::kFast, nullptr},
+      // A stored block first: its header byte is 0, which a NUL gives.
+      {"an empty name over a body that begins with 0", "", true, DeflateLayout::kStoredFixedDynamic, nullptr},
+      {"an empty name over a body compressed otherwise", "", true, DeflateLayout::kFast, zlib_refusal.c_str()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shape);
     DraftHeader v4;
-    v4.module_count = 1;
-    v4.features = compressed ? SIG_FEATURE_COMPRESSED : 0;
+    v4.library_name = c.name;
+    v4.features = c.compressed ? SIG_FEATURE_COMPRESSED : 0;
     std::string plain;
-    ASSERT_TRUE(write_signature(v4, one_module_tree("_r"), WriteOptions{4}, &plain, &error)) << error.message;
+    DraftError error;
+    // A tree large enough that the layouts begin their streams differently.
+    const DraftTree tree = random_tree(40, 200);
+    v4.module_count = static_cast<uint32_t>(tree.module_count());
+    ASSERT_TRUE(write_signature(v4, tree, WriteOptions{4, c.layout}, &plain, &error)) << error.message;
+    // The CRC the reader shows for these bytes.
     v4.features |= SIG_FEATURE_ALT_CTYPE;
     v4.alt_ctype_crc = static_cast<uint16_t>(static_cast<uint8_t>(plain.at(SIG_OFF_ALT_CTYPE_CRC)) |
                                              static_cast<uint8_t>(plain.at(SIG_OFF_ALT_CTYPE_CRC + 1)) << 8);
-    bytes.clear();
-    ASSERT_TRUE(write_signature(v4, one_module_tree("_r"), WriteOptions{4}, &bytes, &error)) << error.message;
-    EXPECT_EQ(repack_and_compare(dravik, sigpack, dir, bytes, 4), "");
+    std::string bytes;
+    ASSERT_TRUE(write_signature(v4, tree, WriteOptions{4, c.layout}, &bytes, &error)) << error.message;
+    if (c.refusal == nullptr) {
+      EXPECT_EQ(repack_and_compare(dravik, sigpack, dir, bytes, 4), "");
+      continue;
+    }
+    std::string x = dir.write("x.sig", bytes), t = dir.file("t.txt"), y = dir.file("refused.sig");
+    RunResult dump = dravik.run({x, t});
+    ASSERT_EQ(dump.exit_code, 0) << dump.err;
+    std::string r = dir.write("r.txt", dump.out);
+    RunResult pack = sigpack.run({r, t, y, "--version", "4"});
+    EXPECT_EQ(pack.exit_code, 1);
+    EXPECT_EQ(pack.err, sigpack.text("sigpack: " + r + ": " + c.refusal + "\n"));
+    EXPECT_FALSE(file_exists(y));
   }
 }
 

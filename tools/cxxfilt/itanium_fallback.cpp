@@ -1,0 +1,5 @@
+#include "itanium_fallback.h"
+
+#include "demangle/itanium/itanium_name.h"
+
+std::optional<std::string> itanium_text(const std::string& name) { return zav::itanium::ItaniumDemangled(name); }
