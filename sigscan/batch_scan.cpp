@@ -110,8 +110,11 @@ class ImageScanner {
     if (request_.json_lines) {
       std::string line;
       llvm::raw_string_ostream out(line);
-      out << llvm::json::Value(llvm::json::Object{{"image", llvm::json::fixUTF8(path)},
-                                                  {"error", llvm::json::fixUTF8(outcome.error)}});
+      llvm::json::OStream json(out);
+      json.object([&] {
+        json.attribute("image", llvm::json::fixUTF8(path));
+        json.attribute("error", llvm::json::fixUTF8(outcome.error));
+      });
       outcome.report = out.str() + "\n";
     }
     return outcome;
