@@ -1,7 +1,7 @@
 // sigscan on a corpus of real PE images (by default the x86-64 DLLs and
 // programs of wine): one batch with -j 1, one with -j 2, and one sigscan
-// process per image as a shell loop runs it, all with the same signature
-// files and all measured in this run. Wall time: a batch's point is to use
+// process per image as a shell loop runs it (on a sample), all with the same
+// signature files and all measured in this run. Wall time: a batch's point is to use
 // more than one core, and the processes' work is not this process's.
 //
 // Usage: sigscan_batch_bench [CORPUS_FOLDER] [benchmark flags]
@@ -11,17 +11,25 @@
 #include <llvm/Support/FileSystem.h>
 #include <llvm/Support/Program.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "../ratio_reporter.h"
+#include "bench_signatures.h"
 #include "sigscan/image_list.h"
 
 namespace {
 
+// One process per image costs tens of times a batch's time per image: that
+// side runs on every kSampleEvery-th image, and its time is scaled to the
+// whole corpus by the number of images.
+constexpr size_t kSampleEvery = 10;
+
 struct Corpus {
   std::vector<std::string> images;
+  std::vector<std::string> sample;  // every kSampleEvery-th image
   std::string list_file;  // the images, one per line
   uint64_t bytes = 0;
 };
@@ -29,18 +37,6 @@ struct Corpus {
 Corpus& TheCorpus() {
   static Corpus corpus;
   return corpus;
-}
-
-std::vector<std::string> Signatures() {
-  std::vector<std::string> paths;
-  const std::string list = ZAV_BENCH_SIGNATURES;
-  for (size_t at = 0; at < list.size();) {
-    size_t end = list.find(',', at);
-    if (end == std::string::npos) end = list.size();
-    paths.push_back(list.substr(at, end - at));
-    at = end + 1;
-  }
-  return paths;
 }
 
 // Runs sigscan with `args` (reports and messages to /dev/null); the child's
@@ -57,37 +53,39 @@ uint64_t RunSigscan(const std::vector<std::string>& args) {
   return code >= 0 && code <= 1 && statistics ? statistics->PeakMemory : 0;
 }
 
-void Report(benchmark::State& state, uint64_t peak_kib) {
-  const Corpus& corpus = TheCorpus();
-  state.SetBytesProcessed(int64_t(state.iterations() * corpus.bytes));
-  state.counters["images/s"] =
-      benchmark::Counter(double(state.iterations() * corpus.images.size()), benchmark::Counter::kIsRate);
+void Report(benchmark::State& state, size_t images, uint64_t bytes, uint64_t peak_kib) {
+  state.SetBytesProcessed(int64_t(state.iterations() * bytes));
+  state.counters["images/s"] = benchmark::Counter(double(state.iterations() * images), benchmark::Counter::kIsRate);
   state.counters["peak_MiB"] = double(peak_kib) / 1024;
 }
 
 void Batch(benchmark::State& state, int jobs) {
   std::vector<std::string> args = {"--jsonl", "-j", std::to_string(jobs), "--images", TheCorpus().list_file};
-  const std::vector<std::string> signatures = Signatures();
+  const std::vector<std::string> signatures = BenchSignatures();
   args.insert(args.end(), signatures.begin(), signatures.end());
   uint64_t peak = 0;
   for (auto _ : state) {
     peak = RunSigscan(args);
     if (peak == 0) state.SkipWithError("sigscan failed");
   }
-  Report(state, peak);
+  Report(state, TheCorpus().images.size(), TheCorpus().bytes, peak);
 }
 
 void OneProcessPerImage(benchmark::State& state) {
-  const std::vector<std::string> signatures = Signatures();
-  uint64_t peak = 0;
+  const std::vector<std::string> signatures = BenchSignatures();
+  const std::vector<std::string>& sample = TheCorpus().sample;
+  uint64_t peak = 0, bytes = 0;
   for (auto _ : state) {
-    for (const std::string& image : TheCorpus().images) {
+    bytes = 0;
+    for (const std::string& image : sample) {
       std::vector<std::string> args = {"--json", image};
       args.insert(args.end(), signatures.begin(), signatures.end());
       peak = std::max(peak, RunSigscan(args));
+      uint64_t size = 0;
+      if (!llvm::sys::fs::file_size(image, size)) bytes += size;
     }
   }
-  Report(state, peak);
+  Report(state, sample.size(), bytes, peak);
 }
 
 }  // namespace
@@ -111,7 +109,9 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::string list;
-  for (const std::string& image : corpus.images) {
+  for (size_t k = 0; k < corpus.images.size(); ++k) {
+    const std::string& image = corpus.images[k];
+    if (k % kSampleEvery == 0) corpus.sample.push_back(image);
     uint64_t size = 0;
     if (!llvm::sys::fs::file_size(image, size)) corpus.bytes += size;
     list += image + "\n";
@@ -121,8 +121,8 @@ int main(int argc, char** argv) {
     std::fwrite(list.data(), 1, list.size(), out);
     std::fclose(out);
   }
-  std::printf("corpus: %zu images, %.1f MB, %zu signature files\n", corpus.images.size(), corpus.bytes / 1e6,
-              Signatures().size());
+  std::printf("corpus: %zu images, %.1f MB, %zu signature files; one process per image on %zu of them\n",
+              corpus.images.size(), corpus.bytes / 1e6, BenchSignatures().size(), corpus.sample.size());
 
   for (benchmark::internal::Benchmark* run : {benchmark::RegisterBenchmark("BatchJobs1", Batch, 1),
                                                benchmark::RegisterBenchmark("BatchJobs2", Batch, 2),
@@ -134,8 +134,9 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
   std::printf("-j 2 against -j 1 (median wall time): %.2f times as fast (target: at least 1.8)\n",
               reporter.RealRatio("BatchJobs1", "BatchJobs2"));
-  std::printf("one process per image against -j 1 (median wall time): %.2f times as long (target: above 1)\n",
-              reporter.RealRatio("OneProcessPerImage", "BatchJobs1"));
+  std::printf("one process per image against -j 1 (median wall time per image): %.2f times as long (target: above 1)\n",
+              reporter.RealRatio("OneProcessPerImage", "BatchJobs1") * double(corpus.images.size()) /
+                  double(corpus.sample.size()));
   llvm::sys::fs::remove(corpus.list_file);
   return 0;
 }
