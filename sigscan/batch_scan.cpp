@@ -85,11 +85,16 @@ class ImageScanner {
     context.image = path;
     context.machine = image.machine();
     if (request_.json_lines) {
-      std::string text = FormatReport(result, context, ReportFormat::kJson);
       // A JSON writer escapes every line break inside a string, so the ones
-      // left are layout: without them the object is one line.
-      text.erase(std::remove(text.begin(), text.end(), '\n'), text.end());
-      return text + "\n";
+      // left, and the indentation after them, are layout: without them the
+      // object is one line.
+      std::string line;
+      bool indentation = false;
+      for (char c : FormatReport(result, context, ReportFormat::kJson)) {
+        indentation = c == '\n' || (indentation && c == ' ');
+        if (!indentation) line += c;
+      }
+      return line + "\n";
     }
     std::string text;
     {
