@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -132,13 +133,18 @@ class ImageScanner {
   mutable std::mutex demangling_;
 };
 
-// The images handed to the workers and their outcomes handed back to the
-// writer. The workers run at most kAhead images per worker beyond the last
-// one written, so that a slow image holds back only that many reports.
+// The images handed to the workers, and their outcomes written by the worker
+// that completes what is due: its own image's under !ordered, else every
+// outcome from the next image to write on that is done. (No writer thread:
+// on a busy machine each hand-over to one would wait for it to be scheduled.)
+// Workers run at most kAhead images per worker beyond the last one written,
+// so that a slow image holds back only that many reports.
 class WorkQueue {
  public:
-  WorkQueue(size_t images, unsigned workers, bool ordered)
-      : images_(images), ahead_(size_t(workers) * kAhead), ordered_(ordered) {}
+  using Writer = std::function<void(const ImageOutcome&)>;
+
+  WorkQueue(size_t images, unsigned workers, bool ordered, Writer write)
+      : images_(images), ahead_(size_t(workers) * kAhead), ordered_(ordered), write_(std::move(write)) {}
 
   // The next image for a worker, false when there is none left.
   bool Take(size_t* index) {
@@ -150,35 +156,28 @@ class WorkQueue {
   }
 
   void Done(size_t index, ImageOutcome outcome) {
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      done_.emplace(index, std::move(outcome));
-    }
-    ready_.notify_one();
-  }
-
-  // The next outcome to write: the next image's, or under !ordered the
-  // earliest done. Call once per image.
-  ImageOutcome Next() {
     std::unique_lock<std::mutex> lock(mutex_);
-    ready_.wait(lock, [&] { return ordered_ ? done_.count(written_) > 0 : !done_.empty(); });
-    auto at = ordered_ ? done_.find(written_) : done_.begin();
-    ImageOutcome next = std::move(at->second);
-    done_.erase(at);
-    ++written_;
+    done_.emplace(index, std::move(outcome));
+    const size_t before = written_;
+    // Under the lock: one outcome written at a time, in order.
+    for (auto at = done_.begin(); at != done_.end() && (!ordered_ || at->first == written_); at = done_.erase(at)) {
+      write_(at->second);
+      ++written_;
+    }
+    const bool wrote = written_ != before;
     lock.unlock();
-    room_.notify_all();
-    return next;
+    if (wrote) room_.notify_all();
   }
 
  private:
-  static constexpr size_t kAhead = 4;
+  static constexpr size_t kAhead = 8;
 
   const size_t images_;
   const size_t ahead_;
   const bool ordered_;
+  const Writer write_;
   std::mutex mutex_;
-  std::condition_variable room_, ready_;
+  std::condition_variable room_;
   size_t next_ = 0, written_ = 0;
   std::map<size_t, ImageOutcome> done_;
 };
@@ -233,24 +232,15 @@ int RunBatch(const BatchRequest& request, std::FILE* report, std::FILE* messages
   const ImageScanner scanner(request, signatures, plugin_tables);
 
   const size_t total = request.images.size();
-  const unsigned workers = static_cast<unsigned>(std::max<size_t>(1, std::min<size_t>(request.jobs, total)));
-  WorkQueue queue(total, workers, request.ordered);
-  std::vector<std::thread> pool;
-  for (unsigned k = 0; k < workers; ++k)
-    pool.emplace_back([&] {
-      size_t index = 0;
-      while (queue.Take(&index)) queue.Done(index, scanner.Run(request.images[index]));
-    });
-
   if (!request.json_lines && request.scan.format == ReportFormat::kCsv)
     std::fputs(request.scan.demangle ? "image,address,name,signature,size,demangled\n"
                                      : "image,address,name,signature,size\n",
                report);
   ProgressLine progress(messages, request.scan.progress, total);
-  size_t failed = 0, named = 0;
+  size_t written = 0, failed = 0, named = 0;
   uint64_t bytes = 0;
-  for (size_t done = 1; done <= total; ++done) {
-    const ImageOutcome outcome = queue.Next();
+  const unsigned workers = static_cast<unsigned>(std::max<size_t>(1, std::min<size_t>(request.jobs, total)));
+  WorkQueue queue(total, workers, request.ordered, [&](const ImageOutcome& outcome) {
     std::fwrite(outcome.report.data(), 1, outcome.report.size(), report);
     if (!outcome.error.empty()) {
       ++failed;
@@ -259,8 +249,14 @@ int RunBatch(const BatchRequest& request, std::FILE* report, std::FILE* messages
     }
     named += outcome.named;
     bytes += outcome.bytes;
-    progress.Update(done);
-  }
+    progress.Update(++written);
+  });
+  std::vector<std::thread> pool;
+  for (unsigned k = 0; k < workers; ++k)
+    pool.emplace_back([&] {
+      size_t index = 0;
+      while (queue.Take(&index)) queue.Done(index, scanner.Run(request.images[index]));
+    });
   for (std::thread& worker : pool) worker.join();
   progress.Clear();
 
