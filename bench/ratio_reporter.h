@@ -20,18 +20,28 @@ class RatioReporter : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs)
-      if (!run.error_occurred && (run.run_type == Run::RT_Iteration || run.aggregate_name == "median"))
+      if (!run.error_occurred && (run.run_type == Run::RT_Iteration || run.aggregate_name == "median")) {
         time_[run.run_name.function_name] = run.GetAdjustedCPUTime();
+        real_time_[run.run_name.function_name] = run.GetAdjustedRealTime();
+      }
   }
 
   // How many times longer a run of `slow` took than a run of `fast`; 0 when one is missing.
   double Ratio(const std::string& slow, const std::string& fast) const {
-    const auto s = time_.find(slow), f = time_.find(fast);
-    return s == time_.end() || f == time_.end() || f->second <= 0 ? 0.0 : s->second / f->second;
+    return Of(time_, slow, fast);
   }
 
+  // The same for wall time, for work spread over threads or processes.
+  double RealRatio(const std::string& slow, const std::string& fast) const { return Of(real_time_, slow, fast); }
+
  private:
+  static double Of(const std::map<std::string, double>& times, const std::string& slow, const std::string& fast) {
+    const auto s = times.find(slow), f = times.find(fast);
+    return s == times.end() || f == times.end() || f->second <= 0 ? 0.0 : s->second / f->second;
+  }
+
   std::map<std::string, double> time_;
+  std::map<std::string, double> real_time_;
 };
 
 // Initialises Google Benchmark so that each benchmark runs five times,

@@ -32,6 +32,8 @@ std::string JsonString(const std::string& text) {
   return out + "\"";
 }
 
+}  // namespace
+
 std::string CsvField(const std::string& text) {
   if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
   std::string out = "\"";
@@ -41,6 +43,8 @@ std::string CsvField(const std::string& text) {
   }
   return out + "\"";
 }
+
+namespace {
 
 class Writer {
  public:

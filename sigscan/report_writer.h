@@ -46,6 +46,9 @@ struct ReportContext {
 // The text of `result` in `format`.
 std::string FormatReport(const ScanResult& result, const ReportContext& context, ReportFormat format);
 
+// `text` as one CSV field: quoted when it holds a comma, a quote or a line break.
+std::string CsvField(const std::string& text);
+
 // The decoded form of `name` (itanium::DecodedName: the project's
 // demangler, then the Itanium fallback), or "" when neither decodes it.
 std::string DemangledName(const std::string& name);

@@ -63,15 +63,9 @@ int RunScan(const ScanRequest& request, std::FILE* report, std::FILE* messages) 
     return 1;
   }
 
-  std::vector<LoadedSignature> signatures;
-  for (const std::string& path : request.signatures) {
-    LoadedSignature loaded;
-    if (LoadSignatureFile(path, &loaded, &error)) {
-      signatures.push_back(std::move(loaded));
-    } else {
-      Say(messages, "warning: " + error + "; skipped");
-    }
-  }
+  std::vector<std::string> skipped;
+  std::vector<LoadedSignature> signatures = LoadSignatureFiles(request.signatures, &skipped);
+  for (const std::string& reason : skipped) Say(messages, "warning: " + reason + "; skipped");
   if (signatures.empty()) {
     Say(messages, "no signature file could be loaded");
     return 1;

@@ -5,7 +5,6 @@
 #include "treematch/match_at.h"
 #include "sigscan/instruction_decoder.h"
 #include "sigscan/name_resolution.h"
-#include "sigscan/plugin_table.h"
 #include "sigscan/strict_matcher.h"
 
 namespace zav::scan {
@@ -46,10 +45,8 @@ bool FileOffsetOf(const PeImage& image, uint32_t rva, size_t* offset) {
   return true;
 }
 
-void ScanPlugin(const PeImage& image, const std::vector<LoadedSignature>& signatures,
-                const std::vector<uint32_t>& starts, const ProgressSink& progress, ScanResult* result) {
-  std::vector<PluginTable> tables;
-  for (const LoadedSignature& signature : signatures) tables.push_back(BuildPluginTable(*signature.header->root));
+void ScanPlugin(const PeImage& image, const std::vector<PluginTable>& tables, const std::vector<uint32_t>& starts,
+                const ProgressSink& progress, ScanResult* result) {
   const uint8_t* file_end = image.file_data() + image.file_size();
   result->summary.passes = 1;
   for (size_t k = 0; k < starts.size(); ++k) {
@@ -76,14 +73,23 @@ void ScanPlugin(const PeImage& image, const std::vector<LoadedSignature>& signat
 
 }  // namespace
 
+std::vector<PluginTable> BuildPluginTables(const std::vector<LoadedSignature>& signatures) {
+  std::vector<PluginTable> tables;
+  for (const LoadedSignature& signature : signatures) tables.push_back(BuildPluginTable(*signature.header->root));
+  return tables;
+}
+
 void Scan(const PeImage& image, const std::vector<LoadedSignature>& signatures, const ProcedureStarts& starts,
-          MatchMode mode, const ProgressSink& progress, ScanResult* result) {
+          MatchMode mode, const ProgressSink& progress, ScanResult* result,
+          const std::vector<PluginTable>* plugin_tables) {
   result->summary.starts = starts.rvas.size();
   result->summary.instructions = starts.instructions;
   if (mode == MatchMode::kStrict) {
     ScanStrict(image, signatures, starts.rvas, starts.extents, progress, result);
+  } else if (plugin_tables) {
+    ScanPlugin(image, *plugin_tables, starts.rvas, progress, result);
   } else {
-    ScanPlugin(image, signatures, starts.rvas, progress, result);
+    ScanPlugin(image, BuildPluginTables(signatures), starts.rvas, progress, result);
   }
   if (progress) progress(starts.rvas.size(), starts.rvas.size());
 }

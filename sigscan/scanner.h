@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "sigscan/pe_image.h"
+#include "sigscan/plugin_table.h"
 #include "sigscan/scan_result.h"
 #include "sigscan/signature_loader.h"
 #include "sigscan/start_finder.h"
@@ -30,8 +31,16 @@ using ProgressSink = std::function<void(uint64_t done, uint64_t total)>;
 // name is a conflict. Starts without bytes in the file are skipped.
 // In strict mode, the starts' extents, where the image gives them, bound the
 // length of a module at a start where one begins.
+// The plug-in mode's tables come from `plugin_tables` (by signature index)
+// when given, made for this scan otherwise.
 // Fills everything of `result` but the summary's time.
+// Reads `signatures` and `plugin_tables` only: scans of several images may
+// share them between threads.
 void Scan(const PeImage& image, const std::vector<LoadedSignature>& signatures, const ProcedureStarts& starts,
-          MatchMode mode, const ProgressSink& progress, ScanResult* result);
+          MatchMode mode, const ProgressSink& progress, ScanResult* result,
+          const std::vector<PluginTable>* plugin_tables = nullptr);
+
+// The plug-in's table of each signature file, by signature index.
+std::vector<PluginTable> BuildPluginTables(const std::vector<LoadedSignature>& signatures);
 
 }  // namespace zav::scan

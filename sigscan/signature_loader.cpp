@@ -71,4 +71,19 @@ bool LoadSignatureFile(const std::string& path, LoadedSignature* loaded, std::st
   return true;
 }
 
+std::vector<LoadedSignature> LoadSignatureFiles(const std::vector<std::string>& paths,
+                                                std::vector<std::string>* skipped) {
+  std::vector<LoadedSignature> signatures;
+  for (const std::string& path : paths) {
+    LoadedSignature loaded;
+    std::string error;
+    if (LoadSignatureFile(path, &loaded, &error)) {
+      signatures.push_back(std::move(loaded));
+    } else {
+      skipped->push_back(std::move(error));
+    }
+  }
+  return signatures;
+}
+
 }  // namespace zav::scan

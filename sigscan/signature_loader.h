@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "sigfile/loadsig.h"
 
@@ -25,5 +26,10 @@ struct LoadedSignature {
 // the 80x86 family. Not thread-safe: the reader and its message hook are
 // process-wide.
 bool LoadSignatureFile(const std::string& path, LoadedSignature* loaded, std::string* error);
+
+// Loads each file of `paths` in turn, keeping those that load; the reason
+// why another does not is added to `skipped`.
+std::vector<LoadedSignature> LoadSignatureFiles(const std::vector<std::string>& paths,
+                                                std::vector<std::string>* skipped);
 
 }  // namespace zav::scan

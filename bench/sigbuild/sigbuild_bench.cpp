@@ -1,7 +1,9 @@
 // sigbuild on x86-64 libstdc++.a against the floor of any tool that reads the
-// same archive with LLVM: every member opened as an object, every byte of
-// every section, every symbol's name and every relocation with its target's
-// name. Prints the ratio of the two (target: at most 2).
+// same archive with LLVM and writes the same compressed file: every member
+// opened as an object, every byte of every section, every symbol's name and
+// every relocation with its target's name, plus zlib's deflate, at the level
+// sigbuild uses, of the uncompressed file that sigbuild makes of the library.
+// Prints the ratio of the two (target: at most 1.5).
 #include <benchmark/benchmark.h>
 #include <llvm/Object/Archive.h>
 #include <llvm/Object/COFF.h>
@@ -13,6 +15,7 @@
 
 #include "bench/ratio_reporter.h"
 #include "sigbuild/sig_build.h"
+#include "sigfile/writer/deflate_body.h"
 
 namespace {
 
@@ -61,11 +64,33 @@ size_t read_with_llvm_alone() {
   return touched;
 }
 
-void BM_Sigbuild(benchmark::State& state) {
-  // As the command line runs it by default.
+// As the command line runs it by default.
+BuildOptions DefaultOptions() {
   BuildOptions options;
   options.inputs = {kLibrary};
   options.min_length = kDefaultMinLength;
+  return options;
+}
+
+// The file that sigbuild makes of the library, uncompressed: its body and a
+// header of some dozens of bytes.
+const std::string& UncompressedFile() {
+  static const std::string file = [] {
+    BuildOptions options = DefaultOptions();
+    options.compress = false;
+    BuildOutput output;
+    std::string error;
+    if (!build_signature(options, nullptr, &output, &error)) {
+      std::fprintf(stderr, "%s\n", error.c_str());
+      std::abort();
+    }
+    return output.signature;
+  }();
+  return file;
+}
+
+void BM_Sigbuild(benchmark::State& state) {
+  const BuildOptions options = DefaultOptions();
   size_t bytes = 0;
   for (auto _ : state) {
     BuildOutput output;
@@ -85,10 +110,23 @@ void BM_LlvmReadingBaseline(benchmark::State& state) {
 }
 BENCHMARK(BM_LlvmReadingBaseline)->Unit(benchmark::kMillisecond);
 
+void BM_ReadAndDeflateFloor(benchmark::State& state) {
+  const std::string& body = UncompressedFile();
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(read_with_llvm_alone());
+    std::string stream;
+    if (!deflate_raw(body, DeflateLayout::kFast, &stream)) std::abort();
+    benchmark::DoNotOptimize(stream.size());
+  }
+  state.counters["body_KiB"] = static_cast<double>(body.size()) / 1024;
+}
+BENCHMARK(BM_ReadAndDeflateFloor)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (!zav::bench::InitializeRepeatedAndInterleaved(argc, argv)) return 1;
-  zav::bench::RunAndPrintRatio("BM_Sigbuild", "BM_LlvmReadingBaseline", "sigbuild / reading with LLVM alone", "at most 2.0");
+  zav::bench::RunAndPrintRatio("BM_Sigbuild", "BM_ReadAndDeflateFloor",
+                               "sigbuild / reading with LLVM and deflating its body", "at most 1.5");
   return 0;
 }

@@ -12,23 +12,12 @@
 #include <vector>
 
 #include "bench/ratio_reporter.h"
+#include "bench_signatures.h"
 #include "sigscan/instruction_decoder.h"
 #include "sigscan/pe_image.h"
 #include "sigscan/scan_run.h"
 
 namespace {
-
-std::vector<std::string> Signatures() {
-  std::vector<std::string> paths;
-  const std::string list = ZAV_BENCH_SIGNATURES;
-  for (size_t at = 0; at < list.size();) {
-    size_t end = list.find(',', at);
-    if (end == std::string::npos) end = list.size();
-    paths.push_back(list.substr(at, end - at));
-    at = end + 1;
-  }
-  return paths;
-}
 
 // The image read, and every byte of its code sections decoded as one
 // instruction after another (an undecodable byte is stepped over).
@@ -53,7 +42,7 @@ void DecodeFloor(benchmark::State& state) {
 void WholeScan(benchmark::State& state) {
   zav::scan::ScanRequest request;
   request.image = ZAV_BENCH_IMAGE;
-  request.signatures = Signatures();
+  request.signatures = BenchSignatures();
   request.format = zav::scan::ReportFormat::kJson;
   std::FILE* sink = std::fopen("/dev/null", "w");
   for (auto _ : state) benchmark::DoNotOptimize(zav::scan::RunScan(request, sink, sink));
@@ -63,7 +52,7 @@ void WholeScan(benchmark::State& state) {
 // The peak resident memory of one run of the sigscan program, in KiB.
 long PeakMemoryOfProgram() {
   std::vector<std::string> words = {ZAV_SIGSCAN, "--json", ZAV_BENCH_IMAGE};
-  for (const std::string& path : Signatures()) words.push_back(path);
+  for (const std::string& path : BenchSignatures()) words.push_back(path);
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
@@ -94,7 +83,7 @@ int main(int argc, char** argv) {
   size_t code = 0;
   for (const zav::scan::ImageSection& section : image->sections())
     if (section.code) code += section.size;
-  std::printf("image: %s, %zu bytes of code; %zu signature files\n", ZAV_BENCH_IMAGE, code, Signatures().size());
+  std::printf("image: %s, %zu bytes of code; %zu signature files\n", ZAV_BENCH_IMAGE, code, BenchSignatures().size());
 
   benchmark::RegisterBenchmark("DecodeFloor", DecodeFloor)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("WholeScan", WholeScan)->Unit(benchmark::kMillisecond);

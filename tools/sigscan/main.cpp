@@ -1,4 +1,4 @@
-// sigscan: names the library functions of a Windows executable with signature
+// sigscan: names the library functions of Windows executables with signature
 // files, without the analysis host.
 #include <unistd.h>
 
@@ -8,9 +8,9 @@
 #include "zav_version.h"
 
 int main(int argc, char** argv) {
-  zav::scan::ScanRequest request;
+  Command command;
   std::string message;
-  switch (ParseOptions(argc, argv, &request, &message)) {
+  switch (ParseOptions(argc, argv, &command, &message)) {
     case ParseOutcome::kHelp: std::fputs(kUsageText, stdout); return 0;
     case ParseOutcome::kVersion: std::fputs(ZAV_VERSION_LINE("sigscan"), stdout); return 0;
     case ParseOutcome::kError:
@@ -18,6 +18,11 @@ int main(int argc, char** argv) {
       return 2;
     case ParseOutcome::kRun: break;
   }
-  request.progress = isatty(STDERR_FILENO) != 0;
-  return zav::scan::RunScan(request, stdout, stderr);
+  command.batch.scan.progress = isatty(STDERR_FILENO) != 0;
+  if (!command.is_batch) return zav::scan::RunScan(command.batch.scan, stdout, stderr);
+  if (!zav::scan::CollectImages(command.sources, &command.batch.images, &message)) {
+    std::fprintf(stderr, "sigscan: %s\n", message.c_str());
+    return 1;
+  }
+  return zav::scan::RunBatch(command.batch, stdout, stderr);
 }

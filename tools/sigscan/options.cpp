@@ -1,6 +1,8 @@
 #include "options.h"
 
-#include <cstring>
+#include <algorithm>
+#include <cstdlib>
+#include <thread>
 
 using zav::scan::MatchMode;
 using zav::scan::ReportFormat;
@@ -8,7 +10,9 @@ using zav::scan::StartChoice;
 
 const char kUsageText[] =
     "Usage: sigscan [options] IMAGE SIG...\n"
-    "Names the library functions of a Windows executable or DLL (PE32 i386 or\n"
+    "       sigscan [options] --sig SIG [--sig SIG]... IMAGE|FOLDER...\n"
+    "       sigscan [options] --images LIST SIG...\n"
+    "Names the library functions of Windows executables and DLLs (PE32 i386 or\n"
     "PE32+ x86-64) with signature files.\n"
     "\n"
     "Starts:\n"
@@ -22,8 +26,15 @@ const char kUsageText[] =
     "  --mode strict        (default) every CRC, section bounds, tail bytes and\n"
     "                       references checked; ambiguous starts named nothing\n"
     "  --mode plugin        exactly the rule of the ZAV sigs plug-in\n"
+    "Many images (the signature files loaded once):\n"
+    "  --sig SIG            a signature file; the other arguments are then images\n"
+    "  --images LIST        the images named in LIST, one per line ('-': standard input)\n"
+    "  --recursive          a folder gives the PE files of its subfolders too\n"
+    "  -j N, --jobs N       scan N images at once (default: the number of cores)\n"
+    "  --unordered          reports as the images are done, not in their order\n"
+    "  --jsonl              one JSON object per image per line\n"
     "Output (standard output):\n"
-    "  --json | --csv       instead of the text table\n"
+    "  --json | --csv       instead of the text table (--json: one image only)\n"
     "  --demangle           add the decoded names (Itanium names too)\n"
     "  --symbols OUT        write a copy of IMAGE with the names as COFF symbols\n"
     "  --objcopy PATH       the objcopy that --symbols runs (default: mingw-w64's)\n"
@@ -41,11 +52,45 @@ bool Value(int argc, char** argv, int* i, std::string* value, std::string* messa
   return true;
 }
 
+bool Jobs(const std::string& value, unsigned* jobs, std::string* message) {
+  char* end = nullptr;
+  const unsigned long n = std::strtoul(value.c_str(), &end, 10);
+  if (value.empty() || *end != '\0' || n == 0 || n > 1024) {
+    *message = "-j takes a number of images from 1 to 1024, not " + value;
+    return false;
+  }
+  *jobs = static_cast<unsigned>(n);
+  return true;
+}
+
+// The options that belong to one image, refused in a batch.
+bool CheckBatch(const Command& command, std::string* message) {
+  const zav::scan::ScanRequest& scan = command.batch.scan;
+  const char* single = !scan.starts_file.empty()   ? "--starts"
+                       : !scan.list_starts.empty() ? "--list-starts"
+                       : !scan.symbols_out.empty() ? "--symbols"
+                       : scan.format == ReportFormat::kJson ? "--json"
+                                                            : nullptr;
+  if (single) {
+    *message = std::string(single) + " is for one image; with many, use " +
+               (scan.format == ReportFormat::kJson ? "--jsonl" : "it once per image");
+    return false;
+  }
+  if (command.sources.paths.empty() && command.sources.list_files.empty()) {
+    *message = "no image named";
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
-ParseOutcome ParseOptions(int argc, char** argv, zav::scan::ScanRequest* request, std::string* message) {
+ParseOutcome ParseOptions(int argc, char** argv, Command* command, std::string* message) {
+  zav::scan::ScanRequest* request = &command->batch.scan;
   std::vector<std::string> paths;
   bool every_offset = false;
+  bool many = false;  // an option of batches was given
+  bool jobs_given = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     std::string value;
@@ -55,10 +100,32 @@ ParseOutcome ParseOptions(int argc, char** argv, zav::scan::ScanRequest* request
       request->format = ReportFormat::kJson;
     } else if (arg == "--csv") {
       request->format = ReportFormat::kCsv;
+    } else if (arg == "--jsonl") {
+      command->batch.json_lines = many = true;
     } else if (arg == "--demangle") {
       request->demangle = true;
     } else if (arg == "--every-offset") {
       every_offset = true;
+    } else if (arg == "--recursive") {
+      command->sources.recursive = many = true;
+    } else if (arg == "--unordered") {
+      command->batch.ordered = false;
+      many = true;
+    } else if (arg == "--sig") {
+      if (!Value(argc, argv, &i, &value, message)) return ParseOutcome::kError;
+      request->signatures.push_back(value);
+      many = true;
+    } else if (arg == "--images") {
+      if (!Value(argc, argv, &i, &value, message)) return ParseOutcome::kError;
+      command->sources.list_files.push_back(value);
+      many = true;
+    } else if (arg == "-j" || arg == "--jobs") {
+      if (!Value(argc, argv, &i, &value, message) || !Jobs(value, &command->batch.jobs, message))
+        return ParseOutcome::kError;
+      jobs_given = many = true;
+    } else if (arg.size() > 2 && arg.compare(0, 2, "-j") == 0) {
+      if (!Jobs(arg.substr(2), &command->batch.jobs, message)) return ParseOutcome::kError;
+      jobs_given = many = true;
     } else if (arg == "--mode") {
       if (!Value(argc, argv, &i, &value, message)) return ParseOutcome::kError;
       if (value == "strict") {
@@ -88,14 +155,33 @@ ParseOutcome ParseOptions(int argc, char** argv, zav::scan::ScanRequest* request
     *message = "--starts and --every-offset exclude each other";
     return ParseOutcome::kError;
   }
-  if (paths.size() < 2) {
-    *message = "an image and at least one signature file are needed";
-    return ParseOutcome::kError;
-  }
   request->starts = every_offset                      ? StartChoice::kEveryOffset
                     : !request->starts_file.empty() ? StartChoice::kFile
                                                     : StartChoice::kTraversal;
-  request->image = paths[0];
-  request->signatures.assign(paths.begin() + 1, paths.end());
+  // Which arguments are images: all of them once --sig names the signature
+  // files, none with a list of images, else the first.
+  auto first_signature = paths.begin();
+  if (!request->signatures.empty()) {
+    first_signature = paths.end();
+  } else if (command->sources.list_files.empty() && !paths.empty()) {
+    ++first_signature;
+  }
+  command->sources.paths.assign(paths.begin(), first_signature);
+  request->signatures.insert(request->signatures.end(), first_signature, paths.end());
+  if (request->signatures.empty()) {
+    *message = "an image and at least one signature file are needed";
+    return ParseOutcome::kError;
+  }
+  command->is_batch = many;
+  if (many) {
+    if (!CheckBatch(*command, message)) return ParseOutcome::kError;
+    if (!jobs_given) command->batch.jobs = std::max(1u, std::thread::hardware_concurrency());
+    return ParseOutcome::kRun;
+  }
+  if (command->sources.paths.empty()) {
+    *message = "an image and at least one signature file are needed";
+    return ParseOutcome::kError;
+  }
+  request->image = command->sources.paths.front();
   return ParseOutcome::kRun;
 }
