@@ -60,6 +60,7 @@ class Writer {
       std::string line = Hex(f.address, digits_) + "  " + f.name;
       line.append(f.name.size() < width ? width - f.name.size() : 0, ' ');
       line += "  " + Signature(f);
+      if (f.variant_unordered) line += "  (variant: which copy is which not known)";
       if (context_.demangle) line += "  " + DemangledName(f.name);
       while (!line.empty() && line.back() == ' ') line.pop_back();
       out += line + "\n";
@@ -134,8 +135,9 @@ class Writer {
   std::string Entry(const NamedAddress& name, bool address) const {
     std::string out = "{";
     if (address) out += "\"address\": " + std::to_string(name.address) + ", ";
-    return out + "\"name\": " + JsonString(name.name) + ", \"signature\": " + JsonString(Signature(name)) +
-           ", \"size\": " + std::to_string(name.size) + "}";
+    out += "\"name\": " + JsonString(name.name) + ", \"signature\": " + JsonString(Signature(name)) +
+           ", \"size\": " + std::to_string(name.size);
+    return out + (name.variant_unordered ? ", \"variant_unordered\": true}" : "}");
   }
 
   const ScanResult& result_;

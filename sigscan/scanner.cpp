@@ -22,7 +22,7 @@ uint32_t ExtentAt(const std::vector<StartSeeds::Extent>& extents, uint32_t rva) 
 
 void ScanStrict(const PeImage& image, const std::vector<LoadedSignature>& signatures,
                 const std::vector<uint32_t>& starts, const std::vector<StartSeeds::Extent>& extents,
-                const ProgressSink& progress, ScanResult* result) {
+                const ProgressSink& progress, uint32_t min_fixed_bytes, ScanResult* result) {
   InstructionDecoder decoder(image.machine());
   StrictMatcher matcher(image, decoder);
   std::vector<StartCandidates> found;
@@ -35,7 +35,7 @@ void ScanStrict(const PeImage& image, const std::vector<LoadedSignature>& signat
       matcher.Match(*signatures[s].header->root, s, starts[k], extent, &candidates);
     if (!candidates.empty()) found.push_back({image.AddressOf(starts[k]), candidates});
   }
-  ResolveNames(image, found, result);
+  ResolveNames(image, found, result, min_fixed_bytes);
 }
 
 // The file offset of `rva`, when the file holds its byte.
@@ -78,10 +78,10 @@ void ScanPlugin(const PeImage& image, const std::vector<LoadedSignature>& signat
 
 void Scan(const PeImage& image, const std::vector<LoadedSignature>& signatures, const std::vector<uint32_t>& starts,
           MatchMode mode, const ProgressSink& progress, ScanResult* result,
-          const std::vector<StartSeeds::Extent>& extents) {
+          const std::vector<StartSeeds::Extent>& extents, uint32_t min_fixed_bytes) {
   result->summary.starts = starts.size();
   if (mode == MatchMode::kStrict) {
-    ScanStrict(image, signatures, starts, extents, progress, result);
+    ScanStrict(image, signatures, starts, extents, progress, min_fixed_bytes, result);
   } else {
     ScanPlugin(image, signatures, starts, progress, result);
   }

@@ -6,6 +6,7 @@
 #include <functional>
 #include <vector>
 
+#include "sigscan/module_evidence.h"
 #include "sigscan/pe_image.h"
 #include "sigscan/scan_result.h"
 #include "sigscan/signature_loader.h"
@@ -29,10 +30,12 @@ using ProgressSink = std::function<void(uint64_t done, uint64_t total)>;
 // first name as the plug-in's table holds it, and a later file's different
 // name is a conflict. Starts without bytes in the file are skipped.
 // In strict mode, `extents` (by rising begin), where the image gives them,
-// bound the length of a module at a start where one begins.
+// bound the length of a module at a start where one begins, and a module that
+// fixes fewer than `min_fixed_bytes` bytes names only with evidence
+// (module_evidence.h).
 // Fills everything of `result` but the summary's time and instruction count.
 void Scan(const PeImage& image, const std::vector<LoadedSignature>& signatures, const std::vector<uint32_t>& starts,
           MatchMode mode, const ProgressSink& progress, ScanResult* result,
-          const std::vector<StartSeeds::Extent>& extents = {});
+          const std::vector<StartSeeds::Extent>& extents = {}, uint32_t min_fixed_bytes = kMinFixedBytes);
 
 }  // namespace zav::scan
