@@ -1,5 +1,6 @@
 #include "options.h"
 
+#include <cstdlib>
 #include <cstring>
 
 using zav::scan::MatchMode;
@@ -22,6 +23,8 @@ const char kUsageText[] =
     "  --mode strict        (default) every CRC, section bounds, tail bytes and\n"
     "                       references checked; ambiguous starts named nothing\n"
     "  --mode plugin        exactly the rule of the ZAV sigs plug-in\n"
+    "  --min-fixed N        strict: a module that fixes fewer bytes names only with\n"
+    "                       evidence beside it (default 32; 0: never asked)\n"
     "Output (standard output):\n"
     "  --json | --csv       instead of the text table\n"
     "  --demangle           add the decoded names\n"
@@ -69,6 +72,15 @@ ParseOutcome ParseOptions(int argc, char** argv, zav::scan::ScanRequest* request
         *message = "--mode is strict or plugin, not " + value;
         return ParseOutcome::kError;
       }
+    } else if (arg == "--min-fixed") {
+      if (!Value(argc, argv, &i, &value, message)) return ParseOutcome::kError;
+      char* end = nullptr;
+      const unsigned long bytes = std::strtoul(value.c_str(), &end, 10);
+      if (value.empty() || *end != '\0' || value[0] == '-' || bytes > 0xFFFF) {
+        *message = "--min-fixed takes a number of bytes up to 65535, not " + value;
+        return ParseOutcome::kError;
+      }
+      request->min_fixed_bytes = static_cast<uint32_t>(bytes);
     } else if (arg == "--starts") {
       if (!Value(argc, argv, &i, &request->starts_file, message)) return ParseOutcome::kError;
     } else if (arg == "--list-starts") {
