@@ -6,10 +6,13 @@
 # (checked against their symbol and export tables). Every name sigscan gives
 # is counted as agreeing (the image has that name at that address) or
 # disagreeing, with a cause:
+#   placeholder     the name is a linker placeholder (begins with a dot)
+#   two-addresses   (runtime DLLs) the name is given at more than one address
+#                   and does not agree at this one
 #   other-name      the image has other names at the address, not this one
 #   no-symbol       the image has no symbol at the address
-#   two-addresses   (runtime DLLs) the name is given at more than one address
-#   placeholder     the name is a linker placeholder (begins with a dot)
+# or, in an image without a symbol table (zlib1.dll), as unchecked when its
+# export table says nothing of the address: those are left out of the share.
 # Negative controls: each of our own C programs scanned with the C++ library's
 # signature file, and each program with the files of libraries it does not
 # link (libz for those without zlib): every name is wrong there.
@@ -87,7 +90,7 @@ score() {
       split($0, f, " ")
       if (f[1] == "base") { base = hex(f[2]); next }
       if (f[1] == "rva") { rva = hex(f[2]); exports[rva] = exports[rva] " " f[3] " "; next }
-      address = hex(f[1]); names[address] = names[address] " " f[2] " "
+      address = hex(f[1]); names[address] = names[address] " " f[2] " "; symbols = 1
       next
     }
     FNR == 1 { next }
@@ -98,8 +101,9 @@ score() {
         have = names[address] exports[address - base]
         if (kind == "control") verdict = "control"
         else if (substr(name, 1, 1) == ".") verdict = "placeholder"
-        else if (count[name] > 1 && kind == "runtime") verdict = "two-addresses"
         else if (index(have, " " name " ")) verdict = "agrees"
+        else if (count[name] > 1 && kind == "runtime") verdict = "two-addresses"
+        else if (have == "" && !symbols) verdict = "unchecked"
         else if (have == "") verdict = "no-symbol"
         else verdict = "other-name"
         print kind, file, shown[k], name, verdict
@@ -147,11 +151,14 @@ for source in textstats.c numeric.c wordfreq.cpp inventory.cpp; do
 done
 
 awk -v seconds="$(awk -v a="$started" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.0f", b - a }')" '
-  { names[$1]++; verdicts[$1 " " $5]++; if ($5 == "agrees") agree[$1]++ }
+  { kind = $1 " " ($2 ~ /\./ ? substr($2, match($2, /\.[^.]*$/)) : "") }
+  $5 != "unchecked" { names[kind]++; if ($5 == "agrees") agree[kind]++ }
+  { verdicts[$1 " " $5]++ }
   END {
-    printf "%-8s %7s %7s %9s\n", "set", "names", "agree", "agreeing"
+    printf "%-16s %7s %7s %9s\n", "set, file kind", "names", "agree", "agreeing"
     for (kind in names)
-      printf "%-8s %7d %7d %8.2f%%\n", kind, names[kind], agree[kind], 100 * agree[kind] / names[kind]
+      printf "%-16s %7d %7d %8.2f%%\n", kind, names[kind], agree[kind], 100 * agree[kind] / names[kind]
+    printf "negative controls: %d names\n", verdicts["control control"]
     for (v in verdicts) if (v !~ / agrees$/) printf "  %s %d\n", v, verdicts[v]
     printf "time %s s\n", seconds
   }' "$results" | tee "$out/summary.txt"
@@ -160,5 +167,5 @@ sort -k5,5 -k4,4 "$results" | awk '$5 != "agrees"' >"$out/disagreements.txt"
 [[ $check -eq 1 ]] || exit 0
 awk '
   $1 == "control" || $5 == "two-addresses" || $5 == "placeholder" { bad++ }
-  $1 != "control" { names++; if ($5 == "agrees") agree++ }
+  $1 != "control" && $5 != "unchecked" { names++; if ($5 == "agrees") agree++ }
   END { exit (bad > 0 || (names > 0 && agree < 0.99 * names)) ? 1 : 0 }' "$results"

@@ -167,7 +167,8 @@ class Round {
   void PlaceEachNameOnce() {
     std::vector<PlacedName> placed;
     for (const Proposal& p : chosen_)
-      placed.push_back({p.name.address, p.name.name, p.name.candidate->module, int32_t(p.name.address - p.from)});
+      placed.push_back({p.name.address, p.name.name, p.name.candidate->module, int32_t(p.name.address - p.from),
+                        p.name.candidate->reference_found, p.name.candidate->reference_target});
     const std::vector<PlacementOf> placements = PlaceOnce(placed);
     size_t kept = 0;
     for (size_t k = 0; k < chosen_.size(); ++k) {

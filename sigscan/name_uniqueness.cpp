@@ -48,7 +48,9 @@ std::vector<PlacementOf> PlaceOnce(const std::vector<PlacedName>& names) {
     if (!IsLocal(names[k])) places[names[k].name].push_back(k);
   for (const auto& [name, at] : places) {
     if (at.size() < 2) continue;
-    if (at.size() == 2 && names[at[0]].module == names[at[1]].module) {
+    const PlacedName &a = names[at[0]], &b = names[at[1]];
+    const bool copies = at.size() == 2 && a.module == b.module && a.has_target == b.has_target && a.target == b.target;
+    if (copies) {
       const bool ordered = names[at[0]].address < names[at[1]].address;
       const size_t earlier = ordered ? at[0] : at[1], later = ordered ? at[1] : at[0];
       if (const char* other = OtherVariant(names[later])) {

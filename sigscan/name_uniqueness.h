@@ -9,7 +9,9 @@
 // library emits as one body under both names, linked elsewhere as two
 // identical copies. Exactly two addresses named by such a module get its two
 // variant names, one each (the lower address the module's first), marked as
-// not knowing which is which.
+// not knowing which is which. Two copies of one function refer to the same
+// things: where the module's reference led, it must lead to the same address
+// from both (a constructor that stores another class's vtable is no copy).
 #pragma once
 
 #include <cstdint>
@@ -25,6 +27,8 @@ struct PlacedName {
   const char* name = nullptr;
   const SigModule* module = nullptr;  // the module that gave it
   int32_t offset = 0;                 // of the name in that module
+  bool has_target = false;            // the module's reference led to an address
+  uint64_t target = 0;                // that address
 };
 
 enum class Placement {
