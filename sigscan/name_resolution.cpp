@@ -266,9 +266,9 @@ class Round {
     };
     const auto other_destructor_at = [this](uint64_t address, std::string_view type) {
       const auto [first, last] = possible_.At(address);
-      return std::any_of(first, last, [&](const PossibleNames::Entry& e) {
-        return IsDestructor(e.second) && MemberOfType(e.second, type) != MemberOf::kDestructor;
-      });
+      const auto own = [&](const PossibleNames::Entry& e) { return MemberOfType(e.second, type) == MemberOf::kDestructor; };
+      return std::none_of(first, last, own) &&
+             std::any_of(first, last, [](const PossibleNames::Entry& e) { return IsDestructor(e.second); });
     };
     switch (WeighVtable(image_, target, vtable, name_at, other_destructor_at, start)) {
       case VtableVerdict::kHolds: return Check::kHolds;

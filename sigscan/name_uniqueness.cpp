@@ -49,7 +49,10 @@ std::vector<PlacementOf> PlaceOnce(const std::vector<PlacedName>& names) {
   for (const auto& [name, at] : places) {
     if (at.size() < 2) continue;
     const PlacedName &a = names[at[0]], &b = names[at[1]];
-    const bool copies = at.size() == 2 && a.module == b.module && a.has_target == b.has_target && a.target == b.target;
+    // (The two copies may have been matched by two modules of one length that
+    // carry the same names: a library may hold the pair in more than one object.)
+    const bool copies = at.size() == 2 && a.module->length == b.module->length && a.has_target == b.has_target &&
+                        a.target == b.target;
     if (copies) {
       const bool ordered = names[at[0]].address < names[at[1]].address;
       const size_t earlier = ordered ? at[0] : at[1], later = ordered ? at[1] : at[0];

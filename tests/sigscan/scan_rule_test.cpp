@@ -275,10 +275,10 @@ TEST_F(ScanRule, AVtableReferenceIsDecidedByTheNamesOfTheTablesSlots) {
       "  1. 00 0000 0007 0000:_ZN1BC1Ev (REF 0002: _ZTV1B)\n";
   const std::string members = "B801000000C3:\n  0. 00 0000 0006 0000:_ZN1A1fEv\n"
                               "B803000000C3:\n  0. 00 0000 0006 0000:_ZN1BD1Ev\n";
-  // The destructor's bytes fit A's destructor as well as B's.
+  // The destructor's bytes fit B's destructor and C's, never A's.
   const std::string either_destructor = "B801000000C3:\n  0. 00 0000 0006 0000:_ZN1A1fEv\n"
-                                        "B803000000C3:\n  0. 00 0000 0006 0000:_ZN1AD1Ev\n"
-                                        "  1. 00 0000 0006 0000:_ZN1BD1Ev\n";
+                                        "B803000000C3:\n  0. 00 0000 0006 0000:_ZN1BD1Ev\n"
+                                        "  1. 00 0000 0006 0000:_ZN1CD1Ev\n";
   struct Case {
     const char* what;
     std::vector<uint32_t> starts;
