@@ -76,9 +76,11 @@ score() {
   base="$out/scans/$kind-$(basename "$file")"
   "$tools/sigscan" --csv "$file" "$@" >"$base.csv" 2>"$base.log" || return 0
   [[ $(wc -l <"$base.csv") -gt 1 ]] || return 0
-  { "$triple-nm" --defined-only "$file" 2>/dev/null | awk '{ print $1, $3 }'
-    llvm-readobj --coff-exports "$file" 2>/dev/null | awk '/^ *Name: / { name = $2 } /^ *RVA: / { print "rva", $2, name }'
-    llvm-readobj --file-headers "$file" 2>/dev/null | awk '/ImageBase:/ { print "base", $2 }'
+  # An image without symbols or exports (a driver) has that part of the truth empty.
+  { "$triple-nm" --defined-only "$file" 2>/dev/null | awk '{ print $1, $3 }' || true
+    llvm-readobj --coff-exports "$file" 2>/dev/null | awk '/^ *Name: / { name = $2 } /^ *RVA: / { print "rva", $2, name }' ||
+      true
+    llvm-readobj --file-headers "$file" 2>/dev/null | awk '/ImageBase:/ { print "base", $2 }' || true
   } >"$base.truth"
   awk -v kind="$kind" -v file="$(basename "$file")" -F, '
     function hex(text,   k, value) {
