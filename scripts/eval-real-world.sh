@@ -61,8 +61,9 @@ for library in "${libraries[@]}"; do sig_files+=("$sigs/$library.sig"); done
 
 # sign ARCHIVE...: the signature file of static archives (made once).
 sign() {
-  local name
-  name=$(basename "$1" .a)
+  local name archive
+  name=""
+  for archive in "$@"; do name+="${name:++}$(basename "$archive" .a)"; done
   [[ -s "$sigs/$name.sig" ]] || "$tools/sigbuild" --name "$name (x86_64)" -o "$sigs/$name.sig" "$@" \
     2>>"$out/sigbuild.log"
   echo "$sigs/$name.sig"
