@@ -161,7 +161,7 @@ awk -v seconds="$(awk -v a="$started" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.0
     printf "%-16s %7s %7s %9s\n", "set, file kind", "names", "agree", "agreeing"
     for (kind in names)
       printf "%-16s %7d %7d %8.2f%%\n", kind, names[kind], agree[kind], 100 * agree[kind] / names[kind]
-    printf "negative controls: %d names\n", verdicts["control control"]
+    printf "negative controls: %d names\n", ("control control" in verdicts) ? verdicts["control control"] : 0
     for (v in verdicts) if (v !~ / agrees$/) printf "  %s %d\n", v, verdicts[v]
     printf "time %s s\n", seconds
   }' "$results" | tee "$out/summary.txt"
