@@ -22,10 +22,13 @@
 #                      either architecture (a floor of one's own)
 #   --min-length N     the signature files' minimum module length (default:
 #                      sigbuild's own)
+#   --real-world       also the real-world set (scripts/eval-real-world.sh:
+#                      wine's PE files, mingw-w64's runtime DLLs, negative
+#                      controls), held to its targets under --check
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 
-short=0 out="" tools="" min_length="" floor=()
+short=0 out="" tools="" min_length="" floor=() real_world=0
 while [[ $# -gt 0 ]]; do
   case "$1" in
     --short) short=1 ;;
@@ -34,6 +37,7 @@ while [[ $# -gt 0 ]]; do
     --out) out="$2"; shift ;;
     --tools) tools="$2"; shift ;;
     --min-length) min_length="$2"; shift ;;
+    --real-world) real_world=1 ;;
     -h|--help) sed -n '2,/^set -e/p' "$0" | sed '$d; s/^# \{0,1\}//'; exit 0 ;;
     *) echo "eval.sh: unknown option $1" >&2; exit 2 ;;
   esac
@@ -136,5 +140,10 @@ status=0
 if [[ $short -eq 0 ]] && command -v gnuplot >/dev/null; then
   gnuplot -e "data='$out/plot.dat'; output='$out/recognition.png'; modes=3" "$root/eval/plot.gp"
   echo "eval.sh: plot in $out/recognition.png" >&2
+fi
+if [[ $real_world -eq 1 ]]; then
+  real_world_flags=(--tools "$tools" --out "$out/real-world")
+  [[ ${#floor[@]} -eq 2 ]] && real_world_flags+=(--check)
+  "$root/scripts/eval-real-world.sh" "${real_world_flags[@]}" || status=1
 fi
 exit $status

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "sigfile/name_standing.h"
 #include "sigfile/sig_format.h"
 
 struct ModuleName {
@@ -20,10 +21,14 @@ struct ModuleName {
   bool local = false;   // local to its object (a static function)
 };
 
-// The order of a module's names: public before local, then by offset, then by name.
+// The order of a module's names: public before local, then by offset, a
+// public name before an internal alias at its offset (sigfile/name_standing.h),
+// then by name.
 inline bool name_precedes(const ModuleName& a, const ModuleName& b) {
   if (a.local != b.local) return !a.local;
   if (a.offset != b.offset) return a.offset < b.offset;
+  const bool a_alias = zav::IsInternalAlias(a.name), b_alias = zav::IsInternalAlias(b.name);
+  if (a_alias != b_alias) return !a_alias;
   return a.name < b.name;
 }
 

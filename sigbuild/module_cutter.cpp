@@ -82,7 +82,7 @@ class SectionCutter {
     module.names.reserve(static_cast<size_t>(past - symbol));
     for (; symbol != past; ++symbol) {
       if (first_name.empty()) first_name = (*symbol)->name;
-      if (!storable_name((*symbol)->name)) continue;
+      if (!storable_name((*symbol)->name) || zav::IsPlaceholderName((*symbol)->name)) continue;
       module.names.push_back(
           ModuleName{(*symbol)->name, static_cast<uint16_t>((*symbol)->offset - start), !(*symbol)->external});
     }

@@ -71,7 +71,8 @@ class ImageScanner {
       if (!CollectSeeds(*image, path, &seeds, &outcome.error)) return Failed(path, std::move(outcome));
       starts = FindStarts(*image, seeds);
     }
-    Scan(*image, signatures_, starts, request_.scan.mode, ProgressSink(), &result, &plugin_tables_);
+    Scan(*image, signatures_, starts, request_.scan.mode, ProgressSink(), &result, request_.scan.min_fixed_bytes,
+         &plugin_tables_);
     result.summary.seconds = SecondsSince(began);
     outcome.named = result.functions.size();
     outcome.report = Format(path, *image, result);

@@ -4,7 +4,10 @@
 #include <cstring>
 #include <unordered_map>
 
+#include "sigfile/name_standing.h"
 #include "sigfile/sig_format.h"
+#include "sigscan/module_evidence.h"
+#include "sigscan/name_uniqueness.h"
 #include "sigscan/vtable_evidence.h"
 
 namespace zav::scan {
@@ -26,10 +29,11 @@ struct Name {
   uint64_t address;
   const char* name;
   const Candidate* candidate;
+  bool variant_unordered = false;  // name_uniqueness.h
 };
 
 NamedAddress Materialize(const Name& n) {
-  return {n.address, n.name, n.candidate->signature, n.candidate->module->length};
+  return {n.address, n.name, n.candidate->signature, n.candidate->module->length, n.variant_unordered};
 }
 
 // One name proposed for an address, and what ranks it among the others.
@@ -37,6 +41,7 @@ struct Proposal {
   Name name;
   bool entry;     // from a later entry of a module, not its first
   uint64_t from;  // the start whose module proposed it
+  bool anchored;  // its module backs short modules around it (module_evidence.h)
 };
 
 // Whether `module`, placed at `start`, gives `address` the name `wanted`:
@@ -96,14 +101,19 @@ bool Ranks(const Proposal& a, const Proposal& b) {
   if (a.name.address != b.name.address) return a.name.address < b.name.address;
   if (a.name.candidate->signature != b.name.candidate->signature)
     return a.name.candidate->signature < b.name.candidate->signature;
+  // Of one module's names at one address, the public name stands before an
+  // internal alias (sigfile/name_standing.h), whatever the file's order.
+  if (a.name.candidate == b.name.candidate && a.from == b.from &&
+      IsInternalAlias(a.name.name) != IsInternalAlias(b.name.name))
+    return !IsInternalAlias(a.name.name);
   if (a.entry != b.entry) return !a.entry;
   return a.from < b.from;
 }
 
 class Round {
  public:
-  Round(const PeImage& image, const NameMap& names, const PossibleNames& possible)
-      : image_(image), names_(names), possible_(possible) {}
+  Round(const PeImage& image, const NameMap& names, const PossibleNames& possible, uint32_t min_fixed_bytes)
+      : image_(image), names_(names), possible_(possible), anchors_(Anchors(names)), min_fixed_(min_fixed_bytes) {}
 
   void Decide(const StartCandidates& start) {
     live_.clear();
@@ -111,9 +121,10 @@ class Round {
     fitting_.clear();
     for (const Candidate& candidate : start.candidates) {
       // A flagged module whose reference fails is not here either.
-      const Check check = Reference(candidate);
+      const Check check = Reference(candidate, start.address);
       if (check == Check::kFails) continue;
-      (check == Check::kHolds && !Unresolved(*candidate.module) ? live_ : undecided_).push_back(&candidate);
+      const bool names = check == Check::kHolds && !Unresolved(*candidate.module) && Evidenced(start, candidate);
+      (names ? live_ : undecided_).push_back(&candidate);
       fitting_.push_back(&candidate);
     }
     // A module that names nothing itself (flagged, or its reference not
@@ -146,15 +157,40 @@ class Round {
         continue;
       }
       chosen_.push_back(p);
-      names->emplace(p.name.address, p);
     }
+    PlaceEachNameOnce();
+    for (const Proposal& p : chosen_) names->emplace(p.name.address, p);
+  }
+
+  // A name given at two addresses stands at neither; a duplicated variant
+  // pair gets one name each (name_uniqueness.h).
+  void PlaceEachNameOnce() {
+    std::vector<PlacedName> placed;
+    for (const Proposal& p : chosen_)
+      placed.push_back({p.name.address, p.name.name, p.name.candidate->module, int32_t(p.name.address - p.from),
+                        p.name.candidate->reference_found, p.name.candidate->reference_target});
+    const std::vector<PlacementOf> placements = PlaceOnce(placed);
+    size_t kept = 0;
+    for (size_t k = 0; k < chosen_.size(); ++k) {
+      Proposal p = chosen_[k];
+      if (placements[k].placement == Placement::kAmbiguous) {
+        if (p.from == p.name.address) ambiguous_.push_back({p.from, {p.name.candidate}});
+        continue;
+      }
+      if (placements[k].placement == Placement::kVariant) {
+        p.name.name = placements[k].name;
+        p.name.variant_unordered = true;
+      }
+      chosen_[kept++] = p;
+    }
+    chosen_.resize(kept);
   }
 
   void Fill(ScanResult* result) const {
     result->functions.clear();
     for (const Proposal& p : chosen_) result->functions.push_back(Materialize(p.name));
     result->ambiguous.clear();
-    for (const auto& entry : ambiguous_) {
+    for (const auto& entry : Sorted(ambiguous_)) {
       AmbiguousStart start{entry.first, {}};
       for (const Candidate* c : entry.second) start.candidates.push_back(Materialize({entry.first, FirstName(*c->module), c}));
       result->ambiguous.push_back(std::move(start));
@@ -169,6 +205,32 @@ class Round {
  private:
   enum class Check { kHolds, kFails, kUndecided };
 
+  static AnchoredNames Anchors(const NameMap& names) {
+    std::vector<AnchoredNames::Anchor> anchors;
+    for (const auto& [address, p] : names)
+      if (p.anchored) anchors.push_back({address, address + p.name.candidate->module->length, p.name.candidate->signature});
+    return AnchoredNames(std::move(anchors));
+  }
+
+  // Whether the module fixes enough to name alone, or has the evidence that
+  // module_evidence.h asks of one that fixes little.
+  bool Evidenced(const StartCandidates& start, const Candidate& candidate) const {
+    return !FixesLittle(candidate, min_fixed_) || ReferenceDecided(candidate, start.address) ||
+           anchors_.Back(start.address, start.address + candidate.module->length, candidate.signature);
+  }
+
+  // Whether the reference leads to an address this run named as it wants
+  // (for a vtable: whose slots decide for it).
+  bool ReferenceDecided(const Candidate& candidate, uint64_t start) const {
+    if (!candidate.has_reference || !candidate.reference_found) return false;
+    const char* wanted = candidate.module->referenced_name;
+    VtableReference vtable;
+    if (ParseVtableReference(wanted, &vtable)) return Vtable(candidate.reference_target, vtable, start) == Check::kHolds;
+    const auto named = names_.find(candidate.reference_target);
+    return named != names_.end() &&
+           Gives(*named->second.name.candidate->module, named->second.from, candidate.reference_target, wanted);
+  }
+
   // A reference holds when the instruction refers to an address named as it
   // wants, or, while the address has no name, to one that a candidate there
   // would give that name: the bytes at the target fit it, and whatever is
@@ -176,12 +238,12 @@ class Round {
   // start. It fails when the instruction refers to no address, to one named
   // otherwise, or to one whose candidates never give the name; it is
   // undecided when no candidate fits the target at all.
-  Check Reference(const Candidate& candidate) const {
+  Check Reference(const Candidate& candidate, uint64_t start) const {
     if (!candidate.has_reference) return Check::kHolds;
     if (!candidate.reference_found) return Check::kFails;
     const char* wanted = candidate.module->referenced_name;
     VtableReference vtable;
-    if (ParseVtableReference(wanted, &vtable)) return Vtable(candidate.reference_target, vtable);
+    if (ParseVtableReference(wanted, &vtable)) return Vtable(candidate.reference_target, vtable, start);
     const auto named = names_.find(candidate.reference_target);
     if (named != names_.end()) {
       const Proposal& p = named->second;
@@ -197,12 +259,18 @@ class Round {
 
   // A vtable is data, which no start names: its slots decide
   // (vtable_evidence.h).
-  Check Vtable(uint64_t target, const VtableReference& vtable) const {
+  Check Vtable(uint64_t target, const VtableReference& vtable, uint64_t start) const {
     const auto name_at = [this](uint64_t address) -> const char* {
       const auto named = names_.find(address);
       return named == names_.end() ? nullptr : named->second.name.name;
     };
-    switch (WeighVtable(image_, target, vtable, name_at)) {
+    const auto other_destructor_at = [this](uint64_t address, std::string_view type) {
+      const auto [first, last] = possible_.At(address);
+      const auto own = [&](const PossibleNames::Entry& e) { return MemberOfType(e.second, type) == MemberOf::kDestructor; };
+      return std::none_of(first, last, own) &&
+             std::any_of(first, last, [](const PossibleNames::Entry& e) { return IsDestructor(e.second); });
+    };
+    switch (WeighVtable(image_, target, vtable, name_at, other_destructor_at, start)) {
       case VtableVerdict::kHolds: return Check::kHolds;
       case VtableVerdict::kFails: return Check::kFails;
       case VtableVerdict::kUndecided: break;
@@ -212,30 +280,42 @@ class Round {
 
   void Propose(uint64_t start, const Candidate& candidate) {
     const SigModule& module = *candidate.module;
+    const bool anchored = !FixesLittle(candidate, min_fixed_) || ReferenceDecided(candidate, start);
     for (uint32_t k = 0; k < module.libfunc_count; ++k) {
       const int64_t address = int64_t(start) + module.libfuncs[k].offset;
-      if (address < 0) continue;
-      proposals_.push_back({{uint64_t(address), module.libfuncs[k].name, &candidate}, k > 0, start});
+      // A linker placeholder names no function (sigfile/name_standing.h).
+      if (address < 0 || IsPlaceholderName(module.libfuncs[k].name)) continue;
+      proposals_.push_back({{uint64_t(address), module.libfuncs[k].name, &candidate}, k > 0, start, anchored});
     }
+  }
+
+  using Ambiguous = std::vector<std::pair<uint64_t, std::vector<const Candidate*>>>;
+
+  static Ambiguous Sorted(Ambiguous starts) {
+    std::stable_sort(starts.begin(), starts.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    return starts;
   }
 
   const PeImage& image_;
   const NameMap& names_;
   const PossibleNames& possible_;
+  const AnchoredNames anchors_;
+  const uint32_t min_fixed_;
   std::vector<const Candidate*> live_, undecided_, fitting_;
   std::vector<Proposal> proposals_;
   std::vector<Proposal> chosen_;
-  std::vector<std::pair<uint64_t, std::vector<const Candidate*>>> ambiguous_;
+  Ambiguous ambiguous_;
   std::vector<std::pair<Name, Name>> conflicts_;
 };
 
 }  // namespace
 
-void ResolveNames(const PeImage& image, const std::vector<StartCandidates>& starts, ScanResult* result) {
+void ResolveNames(const PeImage& image, const std::vector<StartCandidates>& starts, ScanResult* result,
+                  uint32_t min_fixed_bytes) {
   const PossibleNames possible(starts);
   NameMap names;
   for (uint32_t pass = 1;; ++pass) {
-    Round round(image, names, possible);
+    Round round(image, names, possible, min_fixed_bytes);
     for (const StartCandidates& start : starts) round.Decide(start);
     NameMap next;
     round.Settle(&next);

@@ -43,7 +43,10 @@ constexpr uint32_t kMaxResolutionPasses = 64;
 
 // Fills the functions, ambiguous starts and conflicts of `result`, and the
 // number of rounds in its summary. `starts` is sorted by address; `image` is
-// the image they lie in, whose vtables decide references to them.
-void ResolveNames(const PeImage& image, const std::vector<StartCandidates>& starts, ScanResult* result);
+// the image they lie in, whose vtables decide references to them. A module
+// that fixes fewer than `min_fixed_bytes` bytes names only with evidence
+// (module_evidence.h).
+void ResolveNames(const PeImage& image, const std::vector<StartCandidates>& starts, ScanResult* result,
+                  uint32_t min_fixed_bytes);
 
 }  // namespace zav::scan

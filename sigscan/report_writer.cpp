@@ -60,6 +60,7 @@ class Writer {
       std::string line = Hex(f.address, digits_) + "  " + f.name;
       line.append(f.name.size() < width ? width - f.name.size() : 0, ' ');
       line += "  " + Signature(f);
+      if (f.variant_unordered) line += "  (variant: which copy is which not known)";
       if (context_.demangle) line += "  " + DemangledName(f.name);
       while (!line.empty() && line.back() == ' ') line.pop_back();
       out += line + "\n";
@@ -133,7 +134,7 @@ class Writer {
            ", \"size\": " + std::to_string(name.size);
     const std::string demangled = context_.demangle ? DemangledName(name.name) : std::string();
     if (!demangled.empty()) out += ", \"demangled\": " + JsonString(demangled);
-    return out + "}";
+    return out + (name.variant_unordered ? ", \"variant_unordered\": true}" : "}");
   }
 
   // " [decoded]" after a name of an ambiguous or conflict line under

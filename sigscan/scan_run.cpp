@@ -89,7 +89,7 @@ int RunScan(const ScanRequest& request, std::FILE* report, std::FILE* messages) 
       if (done == total) std::fputc('\n', messages);
       std::fflush(messages);
     };
-  Scan(*image, signatures, starts, request.mode, progress, &result);
+  Scan(*image, signatures, starts, request.mode, progress, &result, request.min_fixed_bytes);
   result.summary.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
 
   ReportContext context;

@@ -22,6 +22,7 @@ struct ScanRequest {
   std::string image;
   std::vector<std::string> signatures;
   MatchMode mode = MatchMode::kStrict;
+  uint32_t min_fixed_bytes = kMinFixedBytes;  // strict: what a module fixes to name alone (module_evidence.h)
   StartChoice starts = StartChoice::kTraversal;
   std::string starts_file;       // for StartChoice::kFile
   std::string list_starts;       // when set, the starts used are written there, one per line

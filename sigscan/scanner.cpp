@@ -21,7 +21,7 @@ uint32_t ExtentAt(const std::vector<StartSeeds::Extent>& extents, uint32_t rva) 
 
 void ScanStrict(const PeImage& image, const std::vector<LoadedSignature>& signatures,
                 const std::vector<uint32_t>& starts, const std::vector<StartSeeds::Extent>& extents,
-                const ProgressSink& progress, ScanResult* result) {
+                const ProgressSink& progress, uint32_t min_fixed_bytes, ScanResult* result) {
   InstructionDecoder decoder(image.machine());
   StrictMatcher matcher(image, decoder);
   std::vector<StartCandidates> found;
@@ -34,7 +34,7 @@ void ScanStrict(const PeImage& image, const std::vector<LoadedSignature>& signat
       matcher.Match(*signatures[s].header->root, s, starts[k], extent, &candidates);
     if (!candidates.empty()) found.push_back({image.AddressOf(starts[k]), candidates});
   }
-  ResolveNames(image, found, result);
+  ResolveNames(image, found, result, min_fixed_bytes);
 }
 
 // The file offset of `rva`, when the file holds its byte.
@@ -81,11 +81,11 @@ std::vector<PluginTable> BuildPluginTables(const std::vector<LoadedSignature>& s
 
 void Scan(const PeImage& image, const std::vector<LoadedSignature>& signatures, const ProcedureStarts& starts,
           MatchMode mode, const ProgressSink& progress, ScanResult* result,
-          const std::vector<PluginTable>* plugin_tables) {
+          uint32_t min_fixed_bytes, const std::vector<PluginTable>* plugin_tables) {
   result->summary.starts = starts.rvas.size();
   result->summary.instructions = starts.instructions;
   if (mode == MatchMode::kStrict) {
-    ScanStrict(image, signatures, starts.rvas, starts.extents, progress, result);
+    ScanStrict(image, signatures, starts.rvas, starts.extents, progress, min_fixed_bytes, result);
   } else if (plugin_tables) {
     ScanPlugin(image, *plugin_tables, starts.rvas, progress, result);
   } else {

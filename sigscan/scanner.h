@@ -6,6 +6,7 @@
 #include <functional>
 #include <vector>
 
+#include "sigscan/module_evidence.h"
 #include "sigscan/pe_image.h"
 #include "sigscan/plugin_table.h"
 #include "sigscan/scan_result.h"
@@ -30,7 +31,9 @@ using ProgressSink = std::function<void(uint64_t done, uint64_t total)>;
 // first name as the plug-in's table holds it, and a later file's different
 // name is a conflict. Starts without bytes in the file are skipped.
 // In strict mode, the starts' extents, where the image gives them, bound the
-// length of a module at a start where one begins.
+// length of a module at a start where one begins, and a module that fixes
+// fewer than `min_fixed_bytes` bytes names only with evidence
+// (module_evidence.h).
 // The plug-in mode's tables come from `plugin_tables` (by signature index)
 // when given, made for this scan otherwise.
 // Fills everything of `result` but the summary's time.
@@ -38,7 +41,7 @@ using ProgressSink = std::function<void(uint64_t done, uint64_t total)>;
 // share them between threads.
 void Scan(const PeImage& image, const std::vector<LoadedSignature>& signatures, const ProcedureStarts& starts,
           MatchMode mode, const ProgressSink& progress, ScanResult* result,
-          const std::vector<PluginTable>* plugin_tables = nullptr);
+          uint32_t min_fixed_bytes = kMinFixedBytes, const std::vector<PluginTable>* plugin_tables = nullptr);
 
 // The plug-in's table of each signature file, by signature index.
 std::vector<PluginTable> BuildPluginTables(const std::vector<LoadedSignature>& signatures);

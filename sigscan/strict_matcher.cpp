@@ -14,6 +14,12 @@ bool PatternMatches(const SigChild& child, const ByteSpan& bytes, size_t offset)
   return true;
 }
 
+uint32_t FixedBytes(const SigChild& child) {
+  uint32_t fixed = 0;
+  for (size_t k = 0; k < child.pattern_length; ++k) fixed += child.pattern[k].fixed ? 1 : 0;
+  return fixed;
+}
+
 }  // namespace
 
 void StrictMatcher::Match(const SigNode& root, uint32_t signature, uint32_t rva, uint32_t extent,
@@ -21,23 +27,24 @@ void StrictMatcher::Match(const SigNode& root, uint32_t signature, uint32_t rva,
   const ByteSpan bytes = image_.BytesAt(rva);
   if (bytes.size == 0) return;
   stack_.clear();
-  stack_.push_back({&root, 0});
+  stack_.push_back({&root, 0, 0});
   while (!stack_.empty()) {
     const Open open = stack_.back();
     stack_.pop_back();
     if (open.node->leaf) {
-      CheckModules(*open.node, open.offset, signature, rva, extent, bytes, out);
+      CheckModules(*open.node, open.offset, open.fixed, signature, rva, extent, bytes, out);
       continue;
     }
     // Pushed in reverse, so that the candidates come out in the tree's order.
     const SigChild* children = open.node->children();
     for (size_t k = open.node->count; k-- > 0;)
       if (PatternMatches(children[k], bytes, open.offset))
-        stack_.push_back({children[k].node, open.offset + children[k].pattern_length});
+        stack_.push_back(
+            {children[k].node, open.offset + children[k].pattern_length, open.fixed + FixedBytes(children[k])});
   }
 }
 
-void StrictMatcher::CheckModules(const SigNode& leaf, size_t offset, uint32_t signature, uint32_t rva,
+void StrictMatcher::CheckModules(const SigNode& leaf, size_t offset, uint32_t fixed, uint32_t signature, uint32_t rva,
                                  uint32_t extent, const ByteSpan& bytes, std::vector<Candidate>* out) const {
   const size_t after = bytes.size - offset;
   // The modules of one CRC group share a CRC length: it is computed again only
@@ -59,6 +66,7 @@ void StrictMatcher::CheckModules(const SigNode& leaf, size_t offset, uint32_t si
     Candidate candidate;
     candidate.signature = signature;
     candidate.module = &module;
+    candidate.fixed_bytes = fixed + module.crc_length + (module.tail_offset != kSigNoTail ? 1 : 0);
     if (module.referenced_name && module.referenced_name[0] != '\0') FindReference(module, rva, bytes, &candidate);
     out->push_back(candidate);
   }

@@ -31,6 +31,7 @@ struct Candidate {
   bool has_reference = false;  // the module names a reference that must be checked
   bool reference_found = false;  // the instruction at the reference offset refers to an address
   uint64_t reference_target = 0;  // that address
+  uint32_t fixed_bytes = 0;  // what the module fixes: fixed pattern bytes, CRC range, tail (module_evidence.h)
 };
 
 constexpr uint32_t kAlignmentSlack = 16;
@@ -46,13 +47,14 @@ class StrictMatcher {
   void Match(const SigNode& root, uint32_t signature, uint32_t rva, uint32_t extent, std::vector<Candidate>* out);
 
  private:
-  void CheckModules(const SigNode& leaf, size_t offset, uint32_t signature, uint32_t rva, uint32_t extent,
+  void CheckModules(const SigNode& leaf, size_t offset, uint32_t fixed, uint32_t signature, uint32_t rva, uint32_t extent,
                     const ByteSpan& bytes, std::vector<Candidate>* out) const;
   void FindReference(const SigModule& module, uint32_t rva, const ByteSpan& bytes, Candidate* candidate) const;
 
   struct Open {
     const SigNode* node;
     size_t offset;  // of the bytes after the patterns matched so far
+    uint32_t fixed;  // the fixed bytes of those patterns
   };
 
   const PeImage& image_;

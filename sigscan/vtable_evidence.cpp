@@ -21,14 +21,6 @@ std::string_view ClassPrefix(std::string_view type) {
   return type;
 }
 
-// A destructor of some class: "_ZN...D0Ev", "D1Ev" or "D2Ev".
-bool IsDestructor(std::string_view name) {
-  name = Unprefixed(name, "_ZN");
-  if (!StartsWith(name, "_ZN") || name.size() < 4) return false;
-  const std::string_view end = name.substr(name.size() - 4);
-  return end[0] == 'D' && end[1] >= '0' && end[1] <= '2' && end[2] == 'E' && end[3] == 'v';
-}
-
 bool PointerAt(const PeImage& image, uint64_t address, uint64_t* value) {
   uint32_t rva = 0;
   if (!image.RvaOf(address, &rva)) return false;
@@ -45,6 +37,13 @@ bool PointsIntoCode(const PeImage& image, uint64_t address) {
 }
 
 }  // namespace
+
+bool IsDestructor(std::string_view name) {
+  name = Unprefixed(name, "_ZN");
+  if (!StartsWith(name, "_ZN") || name.size() < 4) return false;
+  const std::string_view end = name.substr(name.size() - 4);
+  return end[0] == 'D' && end[1] >= '0' && end[1] <= '2' && end[2] == 'E' && end[3] == 'v';
+}
 
 bool ParseVtableReference(std::string_view name, VtableReference* reference) {
   VtableReference parsed;
@@ -73,7 +72,7 @@ MemberOf MemberOfType(std::string_view name, std::string_view type) {
 }
 
 VtableVerdict WeighVtable(const PeImage& image, uint64_t target, const VtableReference& reference,
-                          const NameAt& name_at) {
+                          const NameAt& name_at, const OtherDestructorAt& other_destructor_at, uint64_t start) {
   const uint64_t slot_size = image.machine() == Machine::kX8664 ? 8 : 4;
   uint64_t point = target;
   if (reference.through_pointer) {
@@ -83,12 +82,15 @@ VtableVerdict WeighVtable(const PeImage& image, uint64_t target, const VtableRef
     // offset to the top and the type information.
     point = table + 2 * slot_size;
   }
-  bool member = false, other_member = false, other_destructor = false;
+  bool member = false, other_member = false, other_destructor = false, open_destructor = false;
   for (uint32_t k = 0; k < kMaxVtableSlots; ++k) {
     uint64_t function = 0;
     if (!PointerAt(image, point + k * slot_size, &function) || !PointsIntoCode(image, function)) break;
     const char* name = name_at(function);
-    if (name == nullptr) continue;
+    if (name == nullptr) {
+      open_destructor = open_destructor || (function != start && other_destructor_at(function, reference.type));
+      continue;
+    }
     if (MemberOfType(name, reference.type) != MemberOf::kNone) {
       member = true;
     } else {
@@ -97,7 +99,7 @@ VtableVerdict WeighVtable(const PeImage& image, uint64_t target, const VtableRef
     }
   }
   if (other_destructor) return VtableVerdict::kFails;
-  if (member) return VtableVerdict::kHolds;
+  if (member) return open_destructor ? VtableVerdict::kUndecided : VtableVerdict::kHolds;
   return other_member ? VtableVerdict::kFails : VtableVerdict::kUndecided;
 }
 

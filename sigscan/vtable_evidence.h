@@ -46,14 +46,31 @@ enum class VtableVerdict { kHolds, kFails, kUndecided };
 // The name the run gave the function at an address, or null.
 using NameAt = std::function<const char*(uint64_t address)>;
 
+// Whether the candidates at an address would name it as a destructor of
+// another type than `type` and none as one of `type`'s, whatever is decided
+// there.
+using OtherDestructorAt = std::function<bool(uint64_t address, std::string_view type)>;
+
 // Weighs the slots of the table that the instruction refers to at `target`
 // against `reference`: fails when a slot is named as another type's
 // destructor; otherwise holds when a slot is named as a member of its type,
 // fails when slots are named as members of other types only, and is
-// undecided when no slot has a name. The slots run from the address point up
-// to the first one that does not point into code (at most kMaxVtableSlots).
+// undecided when no slot has a name.
+// A derived class's table holds inherited slots named after its bases, so a
+// member of the wanted type among them does not show that the table is the
+// wanted type's own: its destructor slots do. While a slot (other than
+// `start`, the function being decided) is unnamed and can only be another
+// type's destructor, the table is not taken as the wanted type's: it is
+// undecided instead of holding. (A slot that could be the wanted type's
+// destructor too leaves the rule as it was: twins such as both string ABIs'
+// facets make that common, and the RTTI decides it exactly.)
+// The slots run from the address point up to the first one that does not
+// point into code (at most kMaxVtableSlots).
 VtableVerdict WeighVtable(const PeImage& image, uint64_t target, const VtableReference& reference,
-                          const NameAt& name_at);
+                          const NameAt& name_at, const OtherDestructorAt& other_destructor_at, uint64_t start);
+
+// A destructor of some class: "_ZN...D0Ev", "D1Ev" or "D2Ev".
+bool IsDestructor(std::string_view name);
 
 constexpr uint32_t kMaxVtableSlots = 64;
 

@@ -250,6 +250,19 @@ TEST(Cutter, FunctionSymbolsCutAndOtherNamesLieInside) {
   EXPECT_TRUE(g.references.empty());
 }
 
+TEST(Cutter, ThePublicNameBeforeItsInternalAliasAndNoPlaceholder) {
+  SectionBuilder b(16);
+  b.symbol(0, "gomp_ialias_omp_init_lock", true, true)
+      .symbol(0, ".weak.omp_init_lock.default", true, false)
+      .symbol(0, "omp_init_lock", true, true)
+      .symbol(8, "another", true, false);
+  std::vector<Module> modules = cut(b.object());
+  ASSERT_EQ(modules.size(), 1u);
+  std::vector<std::string_view> names;
+  for (const ModuleName& name : modules[0].names) names.push_back(name.name);
+  EXPECT_EQ(names, (std::vector<std::string_view>{"omp_init_lock", "gomp_ialias_omp_init_lock", "another"}));
+}
+
 TEST(Cutter, UntypedExternalSymbolsCutWhereNoFunctionCovers) {
   SectionBuilder b(48);
   b.symbol(0, "asm_one", true, false).symbol(16, "asm_two", true, false).symbol(48, "end_marker", true, false);
@@ -270,6 +283,8 @@ TEST(Cutter, ModulesLeftOutAndWhy) {
   cases.back().section.symbol(0, std::string_view("bad\x01", 4), true, true);
   cases.push_back({"a name too long to store", SectionBuilder(16), LeftOutReason::kNoName});
   cases.back().section.symbol(0, long_name, true, true);
+  cases.push_back({"only a linker placeholder", SectionBuilder(16), LeftOutReason::kNoName});
+  cases.back().section.symbol(0, ".weak.f.default", true, true);
   cases.push_back({"longer than 7FFF", SectionBuilder(0x8000), LeftOutReason::kTooLong});
   cases.back().section.symbol(0, "big", true, true);
   cases.push_back({"a relocation of unknown width", SectionBuilder(16), LeftOutReason::kUnknownRelocation});

@@ -66,7 +66,8 @@ class ScanRule : public testing::Test {
       signatures_.push_back(std::move(loaded));
     }
     ScanResult result;
-    scan::Scan(*image_, signatures_, scan::ProcedureStarts{starts, extents, 0}, mode, nullptr, &result);
+    scan::Scan(*image_, signatures_, scan::ProcedureStarts{starts, extents, 0}, mode, nullptr, &result,
+               min_fixed_bytes_);
     return result;
   }
 
@@ -80,6 +81,10 @@ class ScanRule : public testing::Test {
     return names;
   }
 
+  // The modules of these cases fix a handful of bytes each, far below what
+  // the strict rule asks of a module that names alone: the cases of the other
+  // rules ask for nothing, and the evidence cases set their own threshold.
+  uint32_t min_fixed_bytes_ = 0;
   TempDir dir_;
   std::unique_ptr<scan::PeImage> image_;
   std::vector<scan::LoadedSignature> signatures_;
@@ -92,7 +97,8 @@ TEST_F(ScanRule, StrictChecksTheFirstModulesCrcThePluginDoesNot) {
   EXPECT_EQ(Named(Scan({tree}, MatchMode::kStrict)), Names{});
   EXPECT_EQ(Named(Scan({tree}, MatchMode::kPlugin)), (Names{"401000 0 _wrong", "401060 0 _wrong"}));
   const std::string right = "5589E583EC08:\n  0. " + Crc(6, 2) + " 000A 0000:_f\n";
-  EXPECT_EQ(Named(Scan({right}, MatchMode::kStrict)), (Names{"401000 0 _f", "401060 0 _f"}));
+  // (At its twin too, it would be one name at two places: OneNamePlacedTwiceIsNamedNowhere.)
+  EXPECT_EQ(Named(Scan({right}, MatchMode::kStrict, {0x1000})), Names{"401000 0 _f"});
 }
 
 TEST_F(ScanRule, StrictNamesOnlyModulesThatFitTheirSection) {
@@ -270,11 +276,16 @@ TEST_F(ScanRule, AVtableReferenceIsDecidedByTheNamesOfTheTablesSlots) {
       "  1. 00 0000 0007 0000:_ZN1BC1Ev (REF 0002: _ZTV1B)\n";
   const std::string members = "B801000000C3:\n  0. 00 0000 0006 0000:_ZN1A1fEv\n"
                               "B803000000C3:\n  0. 00 0000 0006 0000:_ZN1BD1Ev\n";
+  // The destructor's bytes fit B's destructor and C's, never A's.
+  const std::string either_destructor = "B801000000C3:\n  0. 00 0000 0006 0000:_ZN1A1fEv\n"
+                                        "B803000000C3:\n  0. 00 0000 0006 0000:_ZN1BD1Ev\n"
+                                        "  1. 00 0000 0006 0000:_ZN1CD1Ev\n";
   struct Case {
     const char* what;
     std::vector<uint32_t> starts;
     Names named;
     size_t ambiguous;
+    const std::string* trees = nullptr;  // the members' file, `members` when null
   };
   const Case cases[] = {
       {"A's member in A's table: A's constructor", {0x3000, 0x3010},
@@ -282,12 +293,87 @@ TEST_F(ScanRule, AVtableReferenceIsDecidedByTheNamesOfTheTablesSlots) {
       {"no slot named: undecided", {0x3000}, {}, 1},
       {"B's destructor beside A's inherited member: B's constructor", {0x3010, 0x3030, 0x3040},
        {"403010 0 _ZN1A1fEv", "403030 0 _ZN1BD1Ev", "403040 0 _ZN1BC1Ev"}, 0},
+      {"A's inherited member in B's table, whose destructor is unnamed: neither constructor", {0x3010, 0x3030, 0x3040},
+       {"403010 0 _ZN1A1fEv"}, 2, &either_destructor},
   };
   for (const Case& c : cases) {
-    ScanResult strict = Scan({ctors + members}, MatchMode::kStrict, c.starts, {}, sections);
+    ScanResult strict = Scan({ctors + (c.trees ? *c.trees : members)}, MatchMode::kStrict, c.starts, {}, sections);
     EXPECT_EQ(Named(strict), c.named) << c.what;
     EXPECT_EQ(strict.ambiguous.size(), c.ambiguous) << c.what;
   }
+}
+
+// A module that fixes few bytes names only with evidence beside it. Under a
+// threshold of 7 bytes: _f (6 pattern bytes and 2 of CRC) and _callee (7)
+// fix enough, _wrapper (5 of the callee's bytes) and the caller (6 around its
+// call) do not.
+TEST_F(ScanRule, AModuleThatFixesLittleNamesOnlyWithEvidence) {
+  min_fixed_bytes_ = 7;
+  const std::string f = "5589E583EC08:\n  0. " + Crc(6, 2) + " 000A 0000:_f\n";
+  const std::string f_to_0x20 = "5589E583EC08:\n  0. " + Crc(6, 2) + " 0020 0000:_f\n";
+  const std::string wrapper = "5589E531C0:\n  0. 00 0000 0007 0000:_wrapper\n";
+  const std::string callee = "5589E531C05DC3:\n  0. 00 0000 0007 0000:_callee\n";
+  const std::string flagged_callees = "5589E531C05DC3:\n  0. 00 0000 0007 (!)0000:_callee\n"
+                                      "  1. 00 0000 0007 (!)0000:_callee_twin\n";
+  const std::string caller = "5589E5E8........5DC3:\n  0. 00 0000 000A 0000:_caller (REF 0004: _callee)\n";
+  const std::string strong_caller = "5589E5E8D8FFFFFF5DC3:\n  0. 00 0000 000A 0000:_strong_caller\n";
+  struct Case {
+    const char* what;
+    std::vector<std::string> files;
+    std::vector<uint32_t> starts;
+    Names named;
+  };
+  const Case cases[] = {
+      {"alone", {wrapper}, {0x1020}, {}},
+      {"a named function of its file ends where it begins", {f_to_0x20 + wrapper}, {0x1000, 0x1020},
+       {"401000 0 _f", "401020 0 _wrapper"}},
+      {"one named function of its file nearby, not beside it", {f + wrapper}, {0x1000, 0x1020}, {"401000 0 _f"}},
+      {"two named functions of its file nearby", {f + wrapper + strong_caller}, {0x1000, 0x1020, 0x1040},
+       {"401000 0 _f", "401020 0 _wrapper", "401040 0 _strong_caller"}},
+      {"the neighbour is another file's", {f_to_0x20, wrapper}, {0x1000, 0x1020}, {"401000 0 _f"}},
+      {"its reference leads to the name it wants", {caller + callee}, {0x1020, 0x1040},
+       {"401020 0 _callee", "401040 0 _caller"}},
+      {"its reference only could lead there", {caller + flagged_callees}, {0x1020, 0x1040}, {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Named(Scan(c.files, MatchMode::kStrict, c.starts)), c.named) << c.what;
+}
+
+TEST_F(ScanRule, APublicNameStandsBeforeAnAliasAndAPlaceholderIsNeverGiven) {
+  const std::string bytes = "5589E583EC08:\n  0. " + Crc(6, 2) + " 000A ";
+  struct Case {
+    const char* names;
+    Names named;
+  };
+  const Case cases[] = {
+      {"0000:_gomp_ialias_f 0000:_f", {"401000 0 _f"}},
+      {"0000:_f 0000:_gomp_ialias_f", {"401000 0 _f"}},
+      {"0000:.weak._f.default 0000:_f", {"401000 0 _f"}},
+      {"0000:.refptr._f", {}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(Named(Scan({bytes + c.names + "\n"}, MatchMode::kStrict, {0x1000})), c.named) << c.names;
+}
+
+// _f's bytes lie at 0x1000 and again at 0x1060.
+TEST_F(ScanRule, OneNamePlacedTwiceIsNamedNowhere) {
+  const std::string bytes = "5589E583EC08:\n  0. " + Crc(6, 2) + " 000A ";
+  ScanResult twice = Scan({bytes + "0000:_f\n"}, MatchMode::kStrict, {0x1000, 0x1060});
+  EXPECT_EQ(Named(twice), Names{});
+  ASSERT_EQ(twice.ambiguous.size(), 2u);
+  EXPECT_EQ(twice.ambiguous[1].address, 0x401060u);
+  // A static function's name may stand in two objects.
+  EXPECT_EQ(Named(Scan({bytes + "(l)0000:_f\n"}, MatchMode::kStrict, {0x1000, 0x1060})),
+            (Names{"401000 0 _f", "401060 0 _f"}));
+  // A constructor's two variants kept as two identical copies: one name each,
+  // which is which not known.
+  ScanResult variants = Scan({bytes + "0000:__ZN1AC1Ev 0000:__ZN1AC2Ev\n"}, MatchMode::kStrict, {0x1000, 0x1060});
+  EXPECT_EQ(Named(variants), (Names{"401000 0 __ZN1AC1Ev", "401060 0 __ZN1AC2Ev"}));
+  for (const scan::NamedAddress& n : variants.functions) EXPECT_TRUE(n.variant_unordered) << n.name;
+  // Alone, the merged module names its start as before.
+  ScanResult once = Scan({bytes + "0000:__ZN1AC1Ev 0000:__ZN1AC2Ev\n"}, MatchMode::kStrict, {0x1000});
+  EXPECT_EQ(Named(once), Names{"401000 0 __ZN1AC1Ev"});
+  ASSERT_EQ(once.functions.size(), 1u);
+  EXPECT_FALSE(once.functions[0].variant_unordered);
 }
 
 TEST_F(ScanRule, SignatureFilesThatDisagreeLeaveTheStartToTheStrictRule) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <thread>
 
 using zav::scan::MatchMode;
@@ -26,6 +27,8 @@ const char kUsageText[] =
     "  --mode strict        (default) every CRC, section bounds, tail bytes and\n"
     "                       references checked; ambiguous starts named nothing\n"
     "  --mode plugin        exactly the rule of the ZAV sigs plug-in\n"
+    "  --min-fixed N        strict: a module that fixes fewer bytes names only with\n"
+    "                       evidence beside it (default 32; 0: never asked)\n"
     "Many images (the signature files loaded once):\n"
     "  --sig SIG            a signature file; the other arguments are then images\n"
     "  --images LIST        the images named in LIST, one per line ('-': standard input)\n"
@@ -136,6 +139,15 @@ ParseOutcome ParseOptions(int argc, char** argv, Command* command, std::string* 
         *message = "--mode is strict or plugin, not " + value;
         return ParseOutcome::kError;
       }
+    } else if (arg == "--min-fixed") {
+      if (!Value(argc, argv, &i, &value, message)) return ParseOutcome::kError;
+      char* end = nullptr;
+      const unsigned long bytes = std::strtoul(value.c_str(), &end, 10);
+      if (value.empty() || *end != '\0' || value[0] == '-' || bytes > 0xFFFF) {
+        *message = "--min-fixed takes a number of bytes up to 65535, not " + value;
+        return ParseOutcome::kError;
+      }
+      request->min_fixed_bytes = static_cast<uint32_t>(bytes);
     } else if (arg == "--starts") {
       if (!Value(argc, argv, &i, &request->starts_file, message)) return ParseOutcome::kError;
     } else if (arg == "--list-starts") {
