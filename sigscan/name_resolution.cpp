@@ -5,6 +5,8 @@
 #include <unordered_map>
 
 #include "sigfile/sig_format.h"
+#include "sigscan/layout_evidence.h"
+#include "sigscan/name_evidence.h"
 #include "sigscan/vtable_evidence.h"
 
 namespace zav::scan {
@@ -26,10 +28,11 @@ struct Name {
   uint64_t address;
   const char* name;
   const Candidate* candidate;
+  uint32_t evidence = 0;  // NameEvidence bits
 };
 
 NamedAddress Materialize(const Name& n) {
-  return {n.address, n.name, n.candidate->signature, n.candidate->module->length};
+  return {n.address, n.name, n.candidate->signature, n.candidate->module->length, n.evidence};
 }
 
 // One name proposed for an address, and what ranks it among the others.
@@ -50,6 +53,35 @@ bool Gives(const SigModule& module, uint64_t start, uint64_t address, const char
 
 // The name chosen for each address in a round, with the module that gave it.
 using NameMap = std::unordered_map<uint64_t, Proposal>;
+
+// The lowest and the highest of the names `module` gives the address at
+// `offset` from its start, or nulls when it gives none.
+std::pair<const char*, const char*> NameRangeAt(const SigModule& module, int64_t offset) {
+  const char* low = nullptr;
+  const char* high = nullptr;
+  for (uint32_t k = 0; k < module.libfunc_count; ++k) {
+    if (module.libfuncs[k].offset != offset) continue;
+    const char* name = module.libfuncs[k].name;
+    if (!low || std::string_view(name) < low) low = name;
+    if (!high || std::string_view(high) < name) high = name;
+  }
+  return {low, high};
+}
+
+// The functions a round named at their modules' starts, in the image's order:
+// the ground of the layout rule (layout_evidence.h). Names a module gives
+// further into its code are not at a section's start and say nothing of the
+// order of sections.
+LayoutEvidence LayoutOf(const NameMap& names) {
+  std::vector<LayoutName> named;
+  for (const auto& [address, p] : names) {
+    if (p.from != address) continue;
+    const auto [low, high] = NameRangeAt(*p.name.candidate->module, 0);
+    if (low) named.push_back({address, low, high});
+  }
+  std::sort(named.begin(), named.end(), [](const LayoutName& a, const LayoutName& b) { return a.address < b.address; });
+  return LayoutEvidence(std::move(named));
+}
 
 bool SameNames(const NameMap& a, const NameMap& b) {
   if (a.size() != b.size()) return false;
@@ -102,19 +134,21 @@ bool Ranks(const Proposal& a, const Proposal& b) {
 
 class Round {
  public:
-  Round(const PeImage& image, const NameMap& names, const PossibleNames& possible)
-      : image_(image), names_(names), possible_(possible) {}
+  Round(const PeImage& image, const NameMap& names, const PossibleNames& possible, const LayoutEvidence& layout)
+      : image_(image), names_(names), possible_(possible), layout_(layout) {}
 
   void Decide(const StartCandidates& start) {
     live_.clear();
     undecided_.clear();
     fitting_.clear();
+    fitting_checks_.clear();
     for (const Candidate& candidate : start.candidates) {
       // A flagged module whose reference fails is not here either.
       const Check check = Reference(candidate);
       if (check == Check::kFails) continue;
       (check == Check::kHolds && !Unresolved(*candidate.module) ? live_ : undecided_).push_back(&candidate);
       fitting_.push_back(&candidate);
+      fitting_checks_.push_back(check);
     }
     // A module that names nothing itself (flagged, or its reference not
     // decidable yet) still fits the bytes: unless it gives the same name, it
@@ -127,8 +161,8 @@ class Round {
     const bool one_name = !live_.empty() && std::all_of(live_.begin(), live_.end(), gives_first_name) &&
                           std::all_of(undecided_.begin(), undecided_.end(), gives_first_name);
     if (one_name)
-      Propose(start.address, *live_[0]);  // the earliest file's module: candidates are in file order
-    else if (!fitting_.empty())
+      Propose(start.address, *live_[0], 0);  // the earliest file's module: candidates are in file order
+    else if (!fitting_.empty() && !DecideByLayout(start.address))
       ambiguous_.push_back({start.address, fitting_});
   }
 
@@ -156,7 +190,8 @@ class Round {
     result->ambiguous.clear();
     for (const auto& entry : ambiguous_) {
       AmbiguousStart start{entry.first, {}};
-      for (const Candidate* c : entry.second) start.candidates.push_back(Materialize({entry.first, FirstName(*c->module), c}));
+      for (const Candidate* c : entry.second)
+        start.candidates.push_back(Materialize({entry.first, FirstName(*c->module), c, 0}));
       result->ambiguous.push_back(std::move(start));
     }
     result->conflicts.clear();
@@ -176,8 +211,18 @@ class Round {
   // start. It fails when the instruction refers to no address, to one named
   // otherwise, or to one whose candidates never give the name; it is
   // undecided when no candidate fits the target at all.
-  Check Reference(const Candidate& candidate) const {
+  Check Reference(const Candidate& candidate, uint32_t* evidence = nullptr) const {
     if (!candidate.has_reference) return Check::kHolds;
+    const Check check = CheckReference(candidate);
+    if (check == Check::kHolds && evidence) {
+      VtableReference vtable;
+      *evidence |= ParseVtableReference(candidate.module->referenced_name, &vtable) ? kEvidenceVtable
+                                                                                  : kEvidenceReference;
+    }
+    return check;
+  }
+
+  Check CheckReference(const Candidate& candidate) const {
     if (!candidate.reference_found) return Check::kFails;
     const char* wanted = candidate.module->referenced_name;
     VtableReference vtable;
@@ -210,19 +255,51 @@ class Round {
     return Check::kUndecided;
   }
 
-  void Propose(uint64_t start, const Candidate& candidate) {
+  // The layout rule (layout_evidence.h), for a start the other rules left
+  // open: the candidates whose names cannot lie between the named functions
+  // around it drop out. It decides only when some dropped out and those left
+  // all give one name, one of them with its reference holding. A flagged
+  // module may name so: its look-alikes fit the same bytes, so they are among
+  // the candidates, and the order of the image has set them aside.
+  bool DecideByLayout(uint64_t address) {
+    LayoutBounds bounds;
+    if (!layout_.Bounds(address, &bounds)) return false;
+    const Candidate* chosen = nullptr;
+    const char* name = nullptr;
+    bool dropped = false;
+    for (size_t k = 0; k < fitting_.size(); ++k) {
+      const SigModule& module = *fitting_[k]->module;
+      const auto [low, high] = NameRangeAt(module, 0);
+      if (low && !LayoutEvidence::Fits(bounds, low, high)) {
+        dropped = true;
+        continue;
+      }
+      if (name && !Same(name, FirstName(module))) return false;
+      name = FirstName(module);
+      if (!chosen && fitting_checks_[k] == Check::kHolds) chosen = fitting_[k];
+    }
+    if (!dropped || !chosen) return false;
+    Propose(address, *chosen, kEvidenceLayout);
+    return true;
+  }
+
+  void Propose(uint64_t start, const Candidate& candidate, uint32_t rule) {
+    uint32_t evidence = kEvidencePattern | kEvidenceCrc | rule;
+    Reference(candidate, &evidence);
     const SigModule& module = *candidate.module;
     for (uint32_t k = 0; k < module.libfunc_count; ++k) {
       const int64_t address = int64_t(start) + module.libfuncs[k].offset;
       if (address < 0) continue;
-      proposals_.push_back({{uint64_t(address), module.libfuncs[k].name, &candidate}, k > 0, start});
+      proposals_.push_back({{uint64_t(address), module.libfuncs[k].name, &candidate, evidence}, k > 0, start});
     }
   }
 
   const PeImage& image_;
   const NameMap& names_;
   const PossibleNames& possible_;
+  const LayoutEvidence& layout_;
   std::vector<const Candidate*> live_, undecided_, fitting_;
+  std::vector<Check> fitting_checks_;  // the reference's check of each of fitting_
   std::vector<Proposal> proposals_;
   std::vector<Proposal> chosen_;
   std::vector<std::pair<uint64_t, std::vector<const Candidate*>>> ambiguous_;
@@ -235,7 +312,8 @@ void ResolveNames(const PeImage& image, const std::vector<StartCandidates>& star
   const PossibleNames possible(starts);
   NameMap names;
   for (uint32_t pass = 1;; ++pass) {
-    Round round(image, names, possible);
+    const LayoutEvidence layout = LayoutOf(names);
+    Round round(image, names, possible, layout);
     for (const StartCandidates& start : starts) round.Decide(start);
     NameMap next;
     round.Settle(&next);

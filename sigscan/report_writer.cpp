@@ -6,6 +6,7 @@
 
 #include "demangle/demangle.h"
 #include "base/messages.h"
+#include "sigscan/name_evidence.h"
 
 namespace zav::scan {
 namespace {
@@ -55,11 +56,22 @@ class Writer {
     size_t width = 0;
     for (const NamedAddress& f : result_.functions) width = std::max(width, f.name.size());
     width = std::min<size_t>(width, 48);
+    size_t signature_width = 0, evidence_width = 0;
+    for (const NamedAddress& f : result_.functions) {
+      signature_width = std::max(signature_width, Signature(f).size());
+      evidence_width = std::max(evidence_width, EvidenceLetters(f.evidence).size());
+    }
     std::string out;
     for (const NamedAddress& f : result_.functions) {
       std::string line = Hex(f.address, digits_) + "  " + f.name;
       line.append(f.name.size() < width ? width - f.name.size() : 0, ' ');
       line += "  " + Signature(f);
+      if (evidence_width > 0) {
+        const std::string letters = EvidenceLetters(f.evidence);
+        line.append(signature_width - Signature(f).size(), ' ');
+        line += "  " + letters;
+        line.append(evidence_width - letters.size(), ' ');
+      }
       if (context_.demangle) line += "  " + DemangledName(f.name);
       while (!line.empty() && line.back() == ' ') line.pop_back();
       out += line + "\n";
@@ -83,6 +95,13 @@ class Writer {
     for (size_t k = 0; k < result_.functions.size(); ++k) {
       const NamedAddress& f = result_.functions[k];
       out += (k ? ",\n  " : "\n  ") + Entry(f, true);
+      if (f.evidence != 0) {
+        out.pop_back();
+        out += ", \"evidence\": [";
+        const std::vector<std::string> names = EvidenceNames(f.evidence);
+        for (size_t j = 0; j < names.size(); ++j) out += (j ? ", " : "") + JsonString(names[j]);
+        out += "]}";
+      }
       if (context_.demangle) {
         const std::string demangled = DemangledName(f.name);
         if (!demangled.empty()) {

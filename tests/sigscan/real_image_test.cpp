@@ -221,7 +221,7 @@ TEST(RealImageCpp, DemangleAddsTheDecodedNames) {
   EXPECT_FALSE(by_name["__Z7lib_maxPKii"]->has("demangled"));
 
   RunResult table = sigscan.run({"--demangle", "--starts", PinnedStarts(built), built.stripped, signature});
-  EXPECT_NE(table.out.find("?lib_sum@@YAHPBHH@Z  cxx-renamed.sig  int __cdecl lib_sum(int const *,int)\n"),
+  EXPECT_NE(table.out.find("?lib_sum@@YAHPBHH@Z  cxx-renamed.sig  pc  int __cdecl lib_sum(int const *,int)\n"),
             std::string::npos)
       << table.out;
   RunResult csv = sigscan.run({"--csv", "--demangle", "--starts", PinnedStarts(built), built.stripped, signature});
