@@ -13,13 +13,24 @@
 //
 // Names are compared byte by byte, as ld compares section names. A function
 // with several names at its start (a weak alias, a constructor's merged
-// variants) is known only to have one of them as its section's name: it
-// counts with its lowest and its highest name, and only what every one of
-// them rules out is ruled out.
+// variants: C1 and C2 copies lie apart, each in its own section, and both
+// carry both names) is known only to have one of them as its section's name:
+// it counts with its lowest and its highest name. A run of named functions is
+// in order when some choice of their names rises; what is concluded holds for
+// every such choice.
+//
+// Starts left open between two named functions narrow the bounds further:
+// each of them carries one of its candidates' names (that is what an open
+// start is: bytes that fit only those modules), and those names rise too. So
+// a start after an open one lies above the lowest name that the open one can
+// carry within the bounds, and one before it below the highest. An open start
+// none of whose candidates fits its bounds shows that the order does not
+// hold there, and nothing is concluded.
 #pragma once
 
 #include <cstdint>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace zav::scan {
@@ -31,26 +42,40 @@ struct LayoutName {
   std::string_view low, high;
 };
 
+// A start left open by the other rules, with the lowest and the highest name
+// of each candidate there.
+struct LayoutOpen {
+  uint64_t address = 0;
+  std::vector<std::pair<std::string_view, std::string_view>> candidates;
+};
+
 // The names a start's function must lie between, by the image's order.
 struct LayoutBounds {
-  std::string_view after;   // the lowest name of the nearest named function before the start
-  std::string_view before;  // the highest name of the nearest named function after it
+  std::string_view after;   // at most the section name of the nearest named function before the start
+  std::string_view before;  // at least the section name of the nearest named function after it
 };
 
 // Decided names on each side of a start that must be in rising order, with
 // the two around it, before the order is trusted: a chance order of a few
 // names in a stretch laid out otherwise must not decide.
-constexpr uint32_t kLayoutRun = 3;
+constexpr uint32_t kLayoutRun = 4;
+
+// Open starts on one side of a start, up to its named neighbour, beyond which
+// they are not weighed (the bounds stay the neighbour's): one start's work
+// stays bounded.
+constexpr uint32_t kLayoutOpenChain = 64;
 
 class LayoutEvidence {
  public:
-  // `named`: the functions decided so far, by rising address, one per address.
-  explicit LayoutEvidence(std::vector<LayoutName> named);
+  // `named`: the functions decided so far, by rising address, one per
+  // address; `open`: the starts left open, by rising address.
+  explicit LayoutEvidence(std::vector<LayoutName> named, std::vector<LayoutOpen> open = {});
 
   // Whether the image's order bounds the name at `address`, a start with no
   // name of its own among `named`: kLayoutRun named functions on each side of
-  // it, consecutive among the named ones, each one's highest name below the
-  // next one's lowest. Fills `bounds` when it does.
+  // it, consecutive among the named ones, whose names can be chosen rising,
+  // and every open start between its neighbours with a candidate that fits.
+  // Fills `bounds` when it does, narrowed by those open starts.
   bool Bounds(uint64_t address, LayoutBounds* bounds) const;
 
   // Whether a function whose names at its start run from `low` to `high` can
@@ -59,10 +84,10 @@ class LayoutEvidence {
   static bool Fits(const LayoutBounds& bounds, std::string_view low, std::string_view high);
 
  private:
+  bool Narrow(uint64_t after, uint64_t address, uint64_t before, LayoutBounds* bounds) const;
+
   std::vector<LayoutName> named_;
-  // breaks_[k]: how many of the first k named functions are not above the one
-  // before them (named_[j].low <= named_[j - 1].high for 0 < j < k).
-  std::vector<uint32_t> breaks_;
+  std::vector<LayoutOpen> open_;
 };
 
 }  // namespace zav::scan

@@ -72,7 +72,7 @@ std::pair<const char*, const char*> NameRangeAt(const SigModule& module, int64_t
 // the ground of the layout rule (layout_evidence.h). Names a module gives
 // further into its code are not at a section's start and say nothing of the
 // order of sections.
-LayoutEvidence LayoutOf(const NameMap& names) {
+LayoutEvidence LayoutOf(const NameMap& names, std::vector<LayoutOpen> open) {
   std::vector<LayoutName> named;
   for (const auto& [address, p] : names) {
     if (p.from != address) continue;
@@ -80,7 +80,7 @@ LayoutEvidence LayoutOf(const NameMap& names) {
     if (low) named.push_back({address, low, high});
   }
   std::sort(named.begin(), named.end(), [](const LayoutName& a, const LayoutName& b) { return a.address < b.address; });
-  return LayoutEvidence(std::move(named));
+  return LayoutEvidence(std::move(named), std::move(open));
 }
 
 bool SameNames(const NameMap& a, const NameMap& b) {
@@ -184,6 +184,21 @@ class Round {
     }
   }
 
+  // The starts left open in this round, for the next round's layout rule.
+  std::vector<LayoutOpen> Open() const {
+    std::vector<LayoutOpen> open;
+    for (const auto& [address, candidates] : ambiguous_) {
+      LayoutOpen start{address, {}};
+      for (const Candidate* c : candidates) {
+        const auto [low, high] = NameRangeAt(*c->module, 0);
+        if (low) start.candidates.emplace_back(low, high);
+      }
+      // A candidate with no name at the start could be anything there.
+      if (start.candidates.size() == candidates.size()) open.push_back(std::move(start));
+    }
+    return open;
+  }
+
   void Fill(ScanResult* result) const {
     result->functions.clear();
     for (const Proposal& p : chosen_) result->functions.push_back(Materialize(p.name));
@@ -258,14 +273,15 @@ class Round {
   // The layout rule (layout_evidence.h), for a start the other rules left
   // open: the candidates whose names cannot lie between the named functions
   // around it drop out. It decides only when some dropped out and those left
-  // all give one name, one of them with its reference holding. A flagged
-  // module may name so: its look-alikes fit the same bytes, so they are among
-  // the candidates, and the order of the image has set them aside.
+  // all give one name: the earliest file's module whose reference holds, or
+  // the earliest one left. A flagged module, or one whose reference is not
+  // decided yet, may name so: what kept it from naming were its look-alikes,
+  // which fit the same bytes and so are among the candidates, and the order of
+  // the image has set them aside.
   bool DecideByLayout(uint64_t address) {
     LayoutBounds bounds;
     if (!layout_.Bounds(address, &bounds)) return false;
-    const Candidate* chosen = nullptr;
-    const char* name = nullptr;
+    size_t chosen = fitting_.size();
     bool dropped = false;
     for (size_t k = 0; k < fitting_.size(); ++k) {
       const SigModule& module = *fitting_[k]->module;
@@ -274,12 +290,15 @@ class Round {
         dropped = true;
         continue;
       }
-      if (name && !Same(name, FirstName(module))) return false;
-      name = FirstName(module);
-      if (!chosen && fitting_checks_[k] == Check::kHolds) chosen = fitting_[k];
+      if (chosen == fitting_.size()) {
+        chosen = k;
+        continue;
+      }
+      if (!Same(FirstName(*fitting_[chosen]->module), FirstName(module))) return false;
+      if (fitting_checks_[chosen] != Check::kHolds && fitting_checks_[k] == Check::kHolds) chosen = k;
     }
-    if (!dropped || !chosen) return false;
-    Propose(address, *chosen, kEvidenceLayout);
+    if (!dropped || chosen == fitting_.size()) return false;
+    Propose(address, *fitting_[chosen], kEvidenceLayout);
     return true;
   }
 
@@ -311,8 +330,9 @@ class Round {
 void ResolveNames(const PeImage& image, const std::vector<StartCandidates>& starts, ScanResult* result) {
   const PossibleNames possible(starts);
   NameMap names;
+  std::vector<LayoutOpen> open;
   for (uint32_t pass = 1;; ++pass) {
-    const LayoutEvidence layout = LayoutOf(names);
+    const LayoutEvidence layout = LayoutOf(names, std::move(open));
     Round round(image, names, possible, layout);
     for (const StartCandidates& start : starts) round.Decide(start);
     NameMap next;
@@ -323,6 +343,7 @@ void ResolveNames(const PeImage& image, const std::vector<StartCandidates>& star
       return;
     }
     names = std::move(next);
+    open = round.Open();
   }
 }
 
