@@ -54,6 +54,9 @@ bool Gives(const SigModule& module, uint64_t start, uint64_t address, const char
 // The name chosen for each address in a round, with the module that gave it.
 using NameMap = std::unordered_map<uint64_t, Proposal>;
 
+// The names the layout rule decided, by start: kept for the rounds after.
+using LayoutPins = std::unordered_map<uint64_t, const char*>;
+
 // The lowest and the highest of the names `module` gives the address at
 // `offset` from its start, or nulls when it gives none.
 std::pair<const char*, const char*> NameRangeAt(const SigModule& module, int64_t offset) {
@@ -134,8 +137,9 @@ bool Ranks(const Proposal& a, const Proposal& b) {
 
 class Round {
  public:
-  Round(const PeImage& image, const NameMap& names, const PossibleNames& possible, const LayoutEvidence& layout)
-      : image_(image), names_(names), possible_(possible), layout_(layout) {}
+  Round(const PeImage& image, const NameMap& names, const PossibleNames& possible, const LayoutEvidence& layout,
+        const LayoutPins& pins)
+      : image_(image), names_(names), possible_(possible), layout_(layout), pins_(pins) {}
 
   void Decide(const StartCandidates& start) {
     live_.clear();
@@ -183,6 +187,9 @@ class Round {
       names->emplace(p.name.address, p);
     }
   }
+
+  // The names the layout rule decided in this round, to be kept.
+  const LayoutPins& NewPins() const { return new_pins_; }
 
   // The starts left open in this round, for the next round's layout rule.
   std::vector<LayoutOpen> Open() const {
@@ -278,15 +285,28 @@ class Round {
   // decided yet, may name so: what kept it from naming were its look-alikes,
   // which fit the same bytes and so are among the candidates, and the order of
   // the image has set them aside.
+  //
+  // The name so decided is pinned for the rounds after: names decided later
+  // between a start and its neighbours narrow its bounds, but a run that
+  // takes in more names can also lose the order that it showed (a function
+  // named only by one of two names at its start), and a decision that came
+  // and went with it would never settle. A pinned start keeps only the
+  // candidates that give its name, and is named while one of them fits.
   bool DecideByLayout(uint64_t address) {
+    const auto pin = pins_.find(address);
+    const bool pinned = pin != pins_.end();
     LayoutBounds bounds;
-    if (!layout_.Bounds(address, &bounds)) return false;
+    if (!pinned && !layout_.Bounds(address, &bounds)) return false;
+    const auto kept = [&](const SigModule& module) {
+      if (pinned) return Same(FirstName(module), pin->second);
+      const auto [low, high] = NameRangeAt(module, 0);
+      return !low || LayoutEvidence::Fits(bounds, low, high);
+    };
     size_t chosen = fitting_.size();
     bool dropped = false;
     for (size_t k = 0; k < fitting_.size(); ++k) {
       const SigModule& module = *fitting_[k]->module;
-      const auto [low, high] = NameRangeAt(module, 0);
-      if (low && !LayoutEvidence::Fits(bounds, low, high)) {
+      if (!kept(module)) {
         dropped = true;
         continue;
       }
@@ -297,7 +317,8 @@ class Round {
       if (!Same(FirstName(*fitting_[chosen]->module), FirstName(module))) return false;
       if (fitting_checks_[chosen] != Check::kHolds && fitting_checks_[k] == Check::kHolds) chosen = k;
     }
-    if (!dropped || chosen == fitting_.size()) return false;
+    if (chosen == fitting_.size() || (!dropped && !pinned)) return false;
+    if (!pinned) new_pins_.emplace(address, FirstName(*fitting_[chosen]->module));
     Propose(address, *fitting_[chosen], kEvidenceLayout);
     return true;
   }
@@ -317,6 +338,8 @@ class Round {
   const NameMap& names_;
   const PossibleNames& possible_;
   const LayoutEvidence& layout_;
+  const LayoutPins& pins_;
+  LayoutPins new_pins_;
   std::vector<const Candidate*> live_, undecided_, fitting_;
   std::vector<Check> fitting_checks_;  // the reference's check of each of fitting_
   std::vector<Proposal> proposals_;
@@ -331,19 +354,21 @@ void ResolveNames(const PeImage& image, const std::vector<StartCandidates>& star
   const PossibleNames possible(starts);
   NameMap names;
   std::vector<LayoutOpen> open;
+  LayoutPins pins;
   for (uint32_t pass = 1;; ++pass) {
     const LayoutEvidence layout = LayoutOf(names, std::move(open));
-    Round round(image, names, possible, layout);
+    Round round(image, names, possible, layout, pins);
     for (const StartCandidates& start : starts) round.Decide(start);
     NameMap next;
     round.Settle(&next);
-    if (SameNames(next, names) || pass == kMaxResolutionPasses) {
+    if ((SameNames(next, names) && round.NewPins().empty()) || pass == kMaxResolutionPasses) {
       round.Fill(result);
       result->summary.passes = pass;
       return;
     }
     names = std::move(next);
     open = round.Open();
+    pins.insert(round.NewPins().begin(), round.NewPins().end());
   }
 }
 
