@@ -37,6 +37,24 @@ bool LayoutEvidence::Bounds(uint64_t address, LayoutBounds* bounds) const {
   return Narrow(named_[next - 1].address, address, named_[next].address, bounds);
 }
 
+namespace {
+
+// The lowest and the highest name that the open start `open` can carry within
+// `bounds`; false when none of its candidates fits them.
+bool FittingRange(const LayoutOpen& open, const LayoutBounds& bounds, std::string_view* lowest,
+                  std::string_view* highest) {
+  bool fits = false;
+  for (const auto& [low, high] : open.candidates) {
+    if (!LayoutEvidence::Fits(bounds, low, high)) continue;
+    *lowest = fits ? std::min(*lowest, low) : low;
+    *highest = fits ? std::max(*highest, high) : high;
+    fits = true;
+  }
+  return fits;
+}
+
+}  // namespace
+
 // The open starts strictly between the named neighbours `after` and `before`,
 // on each side of `address`, walked from the neighbour towards the start.
 bool LayoutEvidence::Narrow(uint64_t after, uint64_t address, uint64_t before, LayoutBounds* bounds) const {
@@ -47,30 +65,16 @@ bool LayoutEvidence::Narrow(uint64_t after, uint64_t address, uint64_t before, L
   auto to = at;
   if (to != open_.end() && to->address == address) ++to;
   const auto until = std::lower_bound(to, open_.end(), before, by_address);
+  std::string_view lowest, highest;
   if (at - from <= kLayoutOpenChain) {
     for (auto o = from; o != at; ++o) {
-      bool fits = false;
-      std::string_view lowest;
-      for (const auto& [low, high] : o->candidates) {
-        if (!Fits(*bounds, low, high)) continue;
-        lowest = fits ? std::min(lowest, low) : low;
-        fits = true;
-      }
-      if (!fits) return false;
+      if (!FittingRange(*o, *bounds, &lowest, &highest)) return false;
       bounds->after = std::max(bounds->after, lowest);
     }
   }
   if (until - to <= kLayoutOpenChain) {
     for (auto o = until; o != to;) {
-      --o;
-      bool fits = false;
-      std::string_view highest;
-      for (const auto& [low, high] : o->candidates) {
-        if (!Fits(*bounds, low, high)) continue;
-        highest = fits ? std::max(highest, high) : high;
-        fits = true;
-      }
-      if (!fits) return false;
+      if (!FittingRange(*--o, *bounds, &lowest, &highest)) return false;
       bounds->before = std::min(bounds->before, highest);
     }
   }
