@@ -16,6 +16,9 @@ struct NamedModule {
   bool has_reference = false;  // carries a referenced name to check
   bool has_tail = false;       // carries a tail byte to check
   size_t look_alikes = 0;      // other modules under its leaf with its CRC length and value
+  // Modules under one leaf with one CRC and one length are byte-identical
+  // twins as far as the files show: they share this number (from 1).
+  size_t twin_group = 0;
 };
 
 class SignatureIndex {
