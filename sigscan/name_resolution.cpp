@@ -6,7 +6,9 @@
 
 #include "sigfile/name_standing.h"
 #include "sigfile/sig_format.h"
+#include "sigscan/layout_evidence.h"
 #include "sigscan/module_evidence.h"
+#include "sigscan/name_evidence.h"
 #include "sigscan/name_uniqueness.h"
 #include "sigscan/vtable_evidence.h"
 
@@ -29,11 +31,12 @@ struct Name {
   uint64_t address;
   const char* name;
   const Candidate* candidate;
+  uint32_t evidence = 0;           // NameEvidence bits
   bool variant_unordered = false;  // name_uniqueness.h
 };
 
 NamedAddress Materialize(const Name& n) {
-  return {n.address, n.name, n.candidate->signature, n.candidate->module->length, n.variant_unordered};
+  return {n.address, n.name, n.candidate->signature, n.candidate->module->length, n.evidence, n.variant_unordered};
 }
 
 // One name proposed for an address, and what ranks it among the others.
@@ -55,6 +58,38 @@ bool Gives(const SigModule& module, uint64_t start, uint64_t address, const char
 
 // The name chosen for each address in a round, with the module that gave it.
 using NameMap = std::unordered_map<uint64_t, Proposal>;
+
+// The names the layout rule decided, by start: kept for the rounds after.
+using LayoutPins = std::unordered_map<uint64_t, const char*>;
+
+// The lowest and the highest of the names `module` gives the address at
+// `offset` from its start, or nulls when it gives none.
+std::pair<const char*, const char*> NameRangeAt(const SigModule& module, int64_t offset) {
+  const char* low = nullptr;
+  const char* high = nullptr;
+  for (uint32_t k = 0; k < module.libfunc_count; ++k) {
+    if (module.libfuncs[k].offset != offset) continue;
+    const char* name = module.libfuncs[k].name;
+    if (!low || std::string_view(name) < low) low = name;
+    if (!high || std::string_view(high) < name) high = name;
+  }
+  return {low, high};
+}
+
+// The functions a round named at their modules' starts, in the image's order:
+// the ground of the layout rule (layout_evidence.h). Names a module gives
+// further into its code are not at a section's start and say nothing of the
+// order of sections.
+LayoutEvidence LayoutOf(const NameMap& names, std::vector<LayoutOpen> open) {
+  std::vector<LayoutName> named;
+  for (const auto& [address, p] : names) {
+    if (p.from != address) continue;
+    const auto [low, high] = NameRangeAt(*p.name.candidate->module, 0);
+    if (low) named.push_back({address, low, high});
+  }
+  std::sort(named.begin(), named.end(), [](const LayoutName& a, const LayoutName& b) { return a.address < b.address; });
+  return LayoutEvidence(std::move(named), std::move(open));
+}
 
 bool SameNames(const NameMap& a, const NameMap& b) {
   if (a.size() != b.size()) return false;
@@ -112,13 +147,21 @@ bool Ranks(const Proposal& a, const Proposal& b) {
 
 class Round {
  public:
-  Round(const PeImage& image, const NameMap& names, const PossibleNames& possible, uint32_t min_fixed_bytes)
-      : image_(image), names_(names), possible_(possible), anchors_(Anchors(names)), min_fixed_(min_fixed_bytes) {}
+  Round(const PeImage& image, const NameMap& names, const PossibleNames& possible, uint32_t min_fixed_bytes,
+        const LayoutEvidence& layout, const LayoutPins& pins)
+      : image_(image),
+        names_(names),
+        possible_(possible),
+        anchors_(Anchors(names)),
+        min_fixed_(min_fixed_bytes),
+        layout_(layout),
+        pins_(pins) {}
 
   void Decide(const StartCandidates& start) {
     live_.clear();
     undecided_.clear();
     fitting_.clear();
+    fitting_checks_.clear();
     for (const Candidate& candidate : start.candidates) {
       // A flagged module whose reference fails is not here either.
       const Check check = Reference(candidate, start.address);
@@ -126,6 +169,7 @@ class Round {
       const bool names = check == Check::kHolds && !Unresolved(*candidate.module) && Evidenced(start, candidate);
       (names ? live_ : undecided_).push_back(&candidate);
       fitting_.push_back(&candidate);
+      fitting_checks_.push_back(check);
     }
     // A module that names nothing itself (flagged, or its reference not
     // decidable yet) still fits the bytes: unless it gives the same name, it
@@ -138,8 +182,8 @@ class Round {
     const bool one_name = !live_.empty() && std::all_of(live_.begin(), live_.end(), gives_first_name) &&
                           std::all_of(undecided_.begin(), undecided_.end(), gives_first_name);
     if (one_name)
-      Propose(start.address, *live_[0]);  // the earliest file's module: candidates are in file order
-    else if (!fitting_.empty())
+      Propose(start.address, *live_[0], 0);  // the earliest file's module: candidates are in file order
+    else if (!fitting_.empty() && !DecideByLayout(start.address))
       ambiguous_.push_back({start.address, fitting_});
   }
 
@@ -186,13 +230,32 @@ class Round {
     chosen_.resize(kept);
   }
 
+  // The names the layout rule decided in this round, to be kept.
+  const LayoutPins& NewPins() const { return new_pins_; }
+
+  // The starts left open in this round, for the next round's layout rule.
+  std::vector<LayoutOpen> Open() const {
+    std::vector<LayoutOpen> open;
+    for (const auto& [address, candidates] : ambiguous_) {
+      LayoutOpen start{address, {}};
+      for (const Candidate* c : candidates) {
+        const auto [low, high] = NameRangeAt(*c->module, 0);
+        if (low) start.candidates.emplace_back(low, high);
+      }
+      // A candidate with no name at the start could be anything there.
+      if (start.candidates.size() == candidates.size()) open.push_back(std::move(start));
+    }
+    return open;
+  }
+
   void Fill(ScanResult* result) const {
     result->functions.clear();
     for (const Proposal& p : chosen_) result->functions.push_back(Materialize(p.name));
     result->ambiguous.clear();
     for (const auto& entry : Sorted(ambiguous_)) {
       AmbiguousStart start{entry.first, {}};
-      for (const Candidate* c : entry.second) start.candidates.push_back(Materialize({entry.first, FirstName(*c->module), c}));
+      for (const Candidate* c : entry.second)
+        start.candidates.push_back(Materialize({entry.first, FirstName(*c->module), c, 0}));
       result->ambiguous.push_back(std::move(start));
     }
     result->conflicts.clear();
@@ -238,8 +301,18 @@ class Round {
   // start. It fails when the instruction refers to no address, to one named
   // otherwise, or to one whose candidates never give the name; it is
   // undecided when no candidate fits the target at all.
-  Check Reference(const Candidate& candidate, uint64_t start) const {
+  Check Reference(const Candidate& candidate, uint64_t start, uint32_t* evidence = nullptr) const {
     if (!candidate.has_reference) return Check::kHolds;
+    const Check check = CheckReference(candidate, start);
+    if (check == Check::kHolds && evidence) {
+      VtableReference vtable;
+      *evidence |= ParseVtableReference(candidate.module->referenced_name, &vtable) ? kEvidenceVtable
+                                                                                  : kEvidenceReference;
+    }
+    return check;
+  }
+
+  Check CheckReference(const Candidate& candidate, uint64_t start) const {
     if (!candidate.reference_found) return Check::kFails;
     const char* wanted = candidate.module->referenced_name;
     VtableReference vtable;
@@ -278,14 +351,63 @@ class Round {
     return Check::kUndecided;
   }
 
-  void Propose(uint64_t start, const Candidate& candidate) {
+  // The layout rule (layout_evidence.h), for a start the other rules left
+  // open: the candidates whose names cannot lie between the named functions
+  // around it drop out. It decides only when some dropped out and those left
+  // all give one name: the earliest file's module whose reference holds, or
+  // the earliest one left. A flagged module, or one whose reference is not
+  // decided yet, may name so: what kept it from naming were its look-alikes,
+  // which fit the same bytes and so are among the candidates, and the order of
+  // the image has set them aside.
+  //
+  // The name so decided is pinned for the rounds after: names decided later
+  // between a start and its neighbours narrow its bounds, but a run that
+  // takes in more names can also lose the order that it showed (a function
+  // named only by one of two names at its start), and a decision that came
+  // and went with it would never settle. A pinned start keeps only the
+  // candidates that give its name, and is named while one of them fits.
+  bool DecideByLayout(uint64_t address) {
+    const auto pin = pins_.find(address);
+    const bool pinned = pin != pins_.end();
+    LayoutBounds bounds;
+    if (!pinned && !layout_.Bounds(address, &bounds)) return false;
+    const auto kept = [&](const SigModule& module) {
+      if (pinned) return Same(FirstName(module), pin->second);
+      const auto [low, high] = NameRangeAt(module, 0);
+      return !low || LayoutEvidence::Fits(bounds, low, high);
+    };
+    size_t chosen = fitting_.size();
+    bool dropped = false;
+    for (size_t k = 0; k < fitting_.size(); ++k) {
+      const SigModule& module = *fitting_[k]->module;
+      if (!kept(module)) {
+        dropped = true;
+        continue;
+      }
+      if (chosen == fitting_.size()) {
+        chosen = k;
+        continue;
+      }
+      if (!Same(FirstName(*fitting_[chosen]->module), FirstName(module))) return false;
+      if (fitting_checks_[chosen] != Check::kHolds && fitting_checks_[k] == Check::kHolds) chosen = k;
+    }
+    if (chosen == fitting_.size() || (!dropped && !pinned)) return false;
+    if (!pinned) new_pins_.emplace(address, FirstName(*fitting_[chosen]->module));
+    Propose(address, *fitting_[chosen], kEvidenceLayout);
+    return true;
+  }
+
+  void Propose(uint64_t start, const Candidate& candidate, uint32_t rule) {
+    uint32_t evidence = kEvidencePattern | kEvidenceCrc | rule;
+    Reference(candidate, start, &evidence);
     const SigModule& module = *candidate.module;
     const bool anchored = !FixesLittle(candidate, min_fixed_) || ReferenceDecided(candidate, start);
     for (uint32_t k = 0; k < module.libfunc_count; ++k) {
       const int64_t address = int64_t(start) + module.libfuncs[k].offset;
       // A linker placeholder names no function (sigfile/name_standing.h).
       if (address < 0 || IsPlaceholderName(module.libfuncs[k].name)) continue;
-      proposals_.push_back({{uint64_t(address), module.libfuncs[k].name, &candidate}, k > 0, start, anchored});
+      proposals_.push_back(
+          {{uint64_t(address), module.libfuncs[k].name, &candidate, evidence}, k > 0, start, anchored});
     }
   }
 
@@ -301,7 +423,11 @@ class Round {
   const PossibleNames& possible_;
   const AnchoredNames anchors_;
   const uint32_t min_fixed_;
+  const LayoutEvidence& layout_;
+  const LayoutPins& pins_;
+  LayoutPins new_pins_;
   std::vector<const Candidate*> live_, undecided_, fitting_;
+  std::vector<Check> fitting_checks_;  // the reference's check of each of fitting_
   std::vector<Proposal> proposals_;
   std::vector<Proposal> chosen_;
   Ambiguous ambiguous_;
@@ -314,17 +440,22 @@ void ResolveNames(const PeImage& image, const std::vector<StartCandidates>& star
                   uint32_t min_fixed_bytes) {
   const PossibleNames possible(starts);
   NameMap names;
+  std::vector<LayoutOpen> open;
+  LayoutPins pins;
   for (uint32_t pass = 1;; ++pass) {
-    Round round(image, names, possible, min_fixed_bytes);
+    const LayoutEvidence layout = LayoutOf(names, std::move(open));
+    Round round(image, names, possible, min_fixed_bytes, layout, pins);
     for (const StartCandidates& start : starts) round.Decide(start);
     NameMap next;
     round.Settle(&next);
-    if (SameNames(next, names) || pass == kMaxResolutionPasses) {
+    if ((SameNames(next, names) && round.NewPins().empty()) || pass == kMaxResolutionPasses) {
       round.Fill(result);
       result->summary.passes = pass;
       return;
     }
     names = std::move(next);
+    open = round.Open();
+    pins.insert(round.NewPins().begin(), round.NewPins().end());
   }
 }
 

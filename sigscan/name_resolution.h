@@ -20,6 +20,11 @@
 // A reference to a C++ vtable is decided by the names of the functions its
 // slots point to (vtable_evidence.h), as no start names data.
 //
+// A start still left open may be decided by the image's layout: the order of
+// the named functions around it (layout_evidence.h) can set all but one
+// name's candidates aside. Such a name is kept for the rounds after. Each
+// name records the evidence that decided it (name_evidence.h).
+//
 // References depend on the names of the run, so the decision is repeated
 // with the names of the previous round until no name changes (or a bound on
 // the rounds is reached, for a set of references that would never settle).

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "demangle/itanium/decoded_name.h"
+#include "sigscan/name_evidence.h"
 
 namespace zav::scan {
 namespace {
@@ -55,11 +56,22 @@ class Writer {
     size_t width = 0;
     for (const NamedAddress& f : result_.functions) width = std::max(width, f.name.size());
     width = std::min<size_t>(width, 48);
+    size_t signature_width = 0, evidence_width = 0;
+    for (const NamedAddress& f : result_.functions) {
+      signature_width = std::max(signature_width, Signature(f).size());
+      evidence_width = std::max(evidence_width, EvidenceLetters(f.evidence).size());
+    }
     std::string out;
     for (const NamedAddress& f : result_.functions) {
       std::string line = Hex(f.address, digits_) + "  " + f.name;
       line.append(f.name.size() < width ? width - f.name.size() : 0, ' ');
       line += "  " + Signature(f);
+      if (evidence_width > 0) {
+        const std::string letters = EvidenceLetters(f.evidence);
+        line.append(signature_width - Signature(f).size(), ' ');
+        line += "  " + letters;
+        line.append(evidence_width - letters.size(), ' ');
+      }
       if (f.variant_unordered) line += "  (variant: which copy is which not known)";
       if (context_.demangle) line += "  " + DemangledName(f.name);
       while (!line.empty() && line.back() == ' ') line.pop_back();
@@ -132,6 +144,12 @@ class Writer {
     if (address) out += "\"address\": " + std::to_string(name.address) + ", ";
     out += "\"name\": " + JsonString(name.name) + ", \"signature\": " + JsonString(Signature(name)) +
            ", \"size\": " + std::to_string(name.size);
+    if (name.evidence != 0) {
+      out += ", \"evidence\": [";
+      const std::vector<std::string> names = EvidenceNames(name.evidence);
+      for (size_t j = 0; j < names.size(); ++j) out += (j ? ", " : "") + JsonString(names[j]);
+      out += "]";
+    }
     const std::string demangled = context_.demangle ? DemangledName(name.name) : std::string();
     if (!demangled.empty()) out += ", \"demangled\": " + JsonString(demangled);
     return out + (name.variant_unordered ? ", \"variant_unordered\": true}" : "}");

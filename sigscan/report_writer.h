@@ -1,7 +1,9 @@
 // The scan's results as text for people and programs.
 //
-// Text (the default): one line per name, "ADDRESS  NAME  SIGNATURE", with the
-// decoded name as a fourth column under --demangle, then a line per ambiguous
+// Text (the default): one line per name, "ADDRESS  NAME  SIGNATURE  EVIDENCE"
+// (EVIDENCE: one letter per kind of evidence that decided the name, as
+// EvidenceLetters writes them), with the decoded name as a last column under
+// --demangle, then a line per ambiguous
 // start ("ambiguous ADDRESS: NAME (SIGNATURE), ...") and per conflict
 // ("conflict ADDRESS: NAME (SIGNATURE) kept, NAME (SIGNATURE) dropped");
 // under --demangle a name there that decodes is followed by " [DECODED]".
@@ -9,7 +11,8 @@
 // JSON: one object,
 //   {"image": <path>, "machine": "i386"|"x86_64", "mode": "strict"|"plugin",
 //    "functions": [{"address": <int>, "name": <str>, "signature": <file name>,
-//                   "size": <module length>[, "demangled": <str>]}...],
+//                   "size": <module length>, "evidence": ["pattern", "crc",
+//                   ...][, "demangled": <str>]}...],
 //    "ambiguous": [{"address": <int>, "candidates": [{"name", "signature",
 //                   "size"[, "demangled"]}...]}...],
 //    "conflicts": [{"address": <int>, "kept": {"name", "signature", "size"},

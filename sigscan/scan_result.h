@@ -13,6 +13,7 @@ struct NamedAddress {
   std::string name;
   uint32_t signature = 0;  // index of the signature file that gave the name
   uint32_t size = 0;       // the length of the module that gave it
+  uint32_t evidence = 0;   // what decided the name: NameEvidence bits (name_evidence.h)
   // One of a constructor's or destructor's two variants linked as two
   // identical copies: which copy is which variant is not known.
   bool variant_unordered = false;

@@ -4,6 +4,7 @@
 
 #include "treematch/match_at.h"
 #include "sigscan/instruction_decoder.h"
+#include "sigscan/name_evidence.h"
 #include "sigscan/name_resolution.h"
 #include "sigscan/strict_matcher.h"
 
@@ -60,7 +61,7 @@ void ScanPlugin(const PeImage& image, const std::vector<PluginTable>& tables, co
       const TreeRecord* record = MatchAt(image.file_data() + offset, file_end, table);
       if (!record) continue;
       const SigModule* module = tables[s].modules[static_cast<size_t>(record - table->records)];
-      NamedAddress name{address, record->name, s, module->length};
+      NamedAddress name{address, record->name, s, module->length, kEvidencePattern | kEvidenceCrc};
       if (!named) {
         result->functions.push_back(name);
         named = true;

@@ -15,10 +15,10 @@ using llvm::json::Object;
 using llvm::json::Value;
 
 // The counters of a tally by their JSON names: the one list both directions use.
-constexpr std::array<std::pair<const char*, uint64_t Tally::*>, 8> kTallyFields = {{
+constexpr std::array<std::pair<const char*, uint64_t Tally::*>, 9> kTallyFields = {{
     {"present", &Tally::present}, {"found", &Tally::found}, {"as_variant", &Tally::as_variant},
-    {"wrong", &Tally::wrong},     {"missed", &Tally::missed}, {"given", &Tally::given},
-    {"correct", &Tally::correct}, {"stray", &Tally::stray},
+    {"wrong", &Tally::wrong},     {"twin", &Tally::twin},     {"missed", &Tally::missed},
+    {"given", &Tally::given},     {"correct", &Tally::correct}, {"stray", &Tally::stray},
 }};
 
 constexpr std::array<std::pair<const char*, Loss::What>, 3> kLossKinds = {{

@@ -34,18 +34,20 @@ std::string format(const char* pattern, ...) {
   return line;
 }
 
-const char kTallyHeading[] = "%8s %8s %6s %7s %8s %6s %10s %8s\n";
-const char kTallyRow[] = "%8llu %8llu %6llu %7llu %8llu %6llu %9.3f%% %7.2f%%\n";
+const char kTallyHeading[] = "%8s %8s %6s %5s %7s %8s %6s %10s %8s\n";
+const char kTallyRow[] = "%8llu %8llu %6llu %5llu %7llu %8llu %6llu %9.3f%% %7.2f%%\n";
 
 std::string tally_columns(const Tally& t) {
   return format(kTallyRow, static_cast<unsigned long long>(t.present), static_cast<unsigned long long>(t.found),
-                static_cast<unsigned long long>(t.wrong), static_cast<unsigned long long>(t.missed),
+                static_cast<unsigned long long>(t.wrong), static_cast<unsigned long long>(t.twin),
+                static_cast<unsigned long long>(t.missed),
                 static_cast<unsigned long long>(t.given), static_cast<unsigned long long>(t.stray),
                 percent(t.precision()), percent(t.recall()));
 }
 
 std::string tally_titles() {
-  return format(kTallyHeading, "present", "named", "wrong", "missed", "given", "stray", "precision", "recall");
+  return format(kTallyHeading, "present", "named", "wrong", "twin", "missed", "given", "stray", "precision",
+                "recall");
 }
 
 llvm::json::Object tally_json(const Tally& t) {
@@ -53,6 +55,7 @@ llvm::json::Object tally_json(const Tally& t) {
                             {"named_correctly", static_cast<int64_t>(t.found)},
                             {"named_as_other_structor_variant", static_cast<int64_t>(t.as_variant)},
                             {"named_wrongly", static_cast<int64_t>(t.wrong)},
+                            {"named_as_identical_twin", static_cast<int64_t>(t.twin)},
                             {"missed", static_cast<int64_t>(t.missed)},
                             {"names_given", static_cast<int64_t>(t.given)},
                             {"names_correct", static_cast<int64_t>(t.correct)},

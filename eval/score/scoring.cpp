@@ -82,6 +82,7 @@ Tally& Tally::operator+=(const Tally& other) {
   found += other.found;
   as_variant += other.as_variant;
   wrong += other.wrong;
+  twin += other.twin;
   missed += other.missed;
   given += other.given;
   correct += other.correct;
@@ -95,6 +96,23 @@ std::string function_kind(const TruthFunction& f) {
   for (const std::string& name : f.names)
     if (name.rfind("_Z", 0) == 0 || name.rfind("__Z", 0) == 0) return "c++";
   return "c";
+}
+
+// Whether a name given at `f` that is not its own is the name of a module
+// byte-identical to one of `f`'s own.
+bool names_twin(const std::vector<GivenName>& given, const TruthFunction& f, const SignatureIndex* signatures) {
+  if (signatures == nullptr) return false;
+  for (const GivenName& g : given) {
+    if (is_name_of(g, &f)) continue;
+    const NamedModule* other = signatures->find(g.name);
+    if (other == nullptr || other->twin_group == 0) return false;
+    const bool twin = std::any_of(f.names.begin(), f.names.end(), [&](const std::string& own) {
+      const NamedModule* m = signatures->find(own);
+      return m != nullptr && m->twin_group == other->twin_group;
+    });
+    if (!twin) return false;
+  }
+  return true;
 }
 
 ScanScore score_scan(const std::vector<TruthFunction>& truth, const ScanNames& scan, const ScoreOptions& options,
@@ -111,6 +129,7 @@ ScanScore score_scan(const std::vector<TruthFunction>& truth, const ScanNames& s
       const bool right = names_right(*given, &f);
       ++(right ? tally.found : tally.wrong);
       if (right && !names_own(*given, &f)) ++tally.as_variant;
+      if (!right && names_twin(*given, f, evidence.signatures)) ++tally.twin;
       continue;
     }
     ++tally.missed;

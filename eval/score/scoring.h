@@ -26,6 +26,7 @@ struct Tally {
   uint64_t found = 0;   // named, rightly
   uint64_t as_variant = 0;  // of those, named with the other variant of a constructor or destructor name
   uint64_t wrong = 0;   // named, wrongly
+  uint64_t twin = 0;    // of those, with the name of a byte-identical twin (the signature files tell)
   uint64_t missed = 0;  // not named
   // Addresses named, by the library of the signature file that named them.
   uint64_t given = 0;

@@ -10,6 +10,7 @@
 namespace zav::eval {
 
 bool SignatureIndex::load(const std::vector<std::string>& paths, std::string* error) {
+  size_t twin_groups = 0;
   for (const std::string& path : paths) {
     zav::scan::LoadedSignature loaded;
     if (!zav::scan::LoadSignatureFile(path, &loaded, error)) return false;
@@ -24,10 +25,14 @@ bool SignatureIndex::load(const std::vector<std::string>& paths, std::string* er
       return true;
     });
     for (const auto& [key, modules] : groups) {
+      std::map<uint32_t, size_t> twin_group_by_length;
       for (const SigModule* m : modules) {
         NamedModule named;
         named.has_reference = m->referenced_name != nullptr;
         named.look_alikes = modules.size() - 1;
+        const auto group = twin_group_by_length.emplace(m->length, twin_groups + 1);
+        if (group.second) ++twin_groups;
+        named.twin_group = group.first->second;
         for (uint32_t i = 0; i < m->libfunc_count; ++i)
           named.unresolved |= (m->libfuncs[i].flags & kSigLibfuncUnresolved) != 0;
         for (uint32_t i = 0; i < m->libfunc_count; ++i) add(m->libfuncs[i].name, named);

@@ -15,6 +15,9 @@ struct NamedModule {
   bool unresolved = false;     // flagged: the name shares its bytes with others
   bool has_reference = false;  // carries a referenced name to check
   size_t look_alikes = 0;      // other modules under its leaf with its CRC length and value
+  // Modules under one leaf with one CRC and one length are byte-identical
+  // twins as far as the files show: they share this number (from 1).
+  size_t twin_group = 0;
 };
 
 class SignatureIndex {

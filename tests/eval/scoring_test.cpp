@@ -145,6 +145,26 @@ TEST(Scoring, TellsTheCauseFromTheSignatureFiles) {
   EXPECT_EQ(cause.at(0x1154), "wrong name");         // a name the files do not carry
 }
 
+TEST(Scoring, CountsWrongNamesThatAreAByteIdenticalTwins) {
+  SignatureIndex signatures;
+  signatures.add("_alpha", {true, false, 1, 7});
+  signatures.add("_alpha_twin", {true, false, 1, 7});  // same leaf, CRC and length
+  signatures.add("_beta", {false, false, 1, 8});
+  signatures.add("_beta_lookalike", {false, false, 1, 9});  // same CRC, another length
+  signatures.add("_gamma", {false, false, 0, 0});
+  signatures.add("_gamma_other", {false, false, 0, 0});  // no group: not twins
+  const ScanNames names = scan({{0x1000, {{"_alpha_twin", "libz"}}},
+                                {0x1040, {{"_beta_lookalike", "libz"}}},
+                                {0x1090, {{"_gamma_other", "libmingwex"}}},
+                                {0x10d0, {{"_delta", "libmingwex"}}}});
+  const ScanScore score = score_scan(kTruth, names, kOptions, LossEvidence{nullptr, &signatures});
+  EXPECT_EQ(score.by_library.at("libz").wrong, 2u);
+  EXPECT_EQ(score.by_library.at("libz").twin, 1u);
+  EXPECT_EQ(score.by_library.at("libmingwex").twin, 0u);
+  // Without the signature files nothing is known of twins.
+  EXPECT_EQ(score_scan(kTruth, names, kOptions).by_library.at("libz").twin, 0u);
+}
+
 TEST(Scoring, KindsOfFunctions) {
   TruthFunction f = function(0, 32, {"_strlen"}, "libmingwex");
   EXPECT_EQ(function_kind(f), "c");

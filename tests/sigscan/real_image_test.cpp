@@ -141,7 +141,12 @@ TEST_P(RealImage, JsonHasItsDescribedShape) {
   EXPECT_EQ(report.at("machine").text, built.arch == "i686" ? "i386" : "x86_64");
   uint64_t previous = 0;
   for (const JsonValue& f : report.at("functions").items) {
-    EXPECT_EQ(f.keys(), (std::vector<std::string>{"address", "name", "signature", "size"}));
+    EXPECT_EQ(f.keys(), (std::vector<std::string>{"address", "name", "signature", "size", "evidence"}));
+    // Every strict name stands on its patterns and CRC, then on what else decided it.
+    const std::vector<JsonValue>& evidence = f.at("evidence").items;
+    ASSERT_GE(evidence.size(), 2u);
+    EXPECT_EQ(evidence[0].text, "pattern");
+    EXPECT_EQ(evidence[1].text, "crc");
     ASSERT_TRUE(f.at("address").is_integer());
     EXPECT_GT(f.at("address").integer(), previous);
     previous = f.at("address").integer();
@@ -222,7 +227,7 @@ TEST(RealImageCpp, DemangleAddsTheDecodedNames) {
   EXPECT_EQ(by_name["__Z7lib_maxPKii"]->at("demangled").text, "lib_max(int const*, int)");
 
   RunResult table = sigscan.run({"--demangle", "--starts", PinnedStarts(built), built.stripped, signature});
-  EXPECT_NE(table.out.find("?lib_sum@@YAHPBHH@Z  cxx-renamed.sig  int __cdecl lib_sum(int const *,int)\n"),
+  EXPECT_NE(table.out.find("?lib_sum@@YAHPBHH@Z  cxx-renamed.sig  pc  int __cdecl lib_sum(int const *,int)\n"),
             std::string::npos)
       << table.out;
   RunResult csv = sigscan.run({"--csv", "--demangle", "--starts", PinnedStarts(built), built.stripped, signature});
