@@ -135,6 +135,7 @@ bool CheckWhatLlvmTrusts(const uint8_t* bytes, size_t size, std::string* why) {
 }  // namespace
 
 bool PeImage::Load(const std::string& name, std::string* error) {
+  if (file_size_ >= 4 && std::memcmp(file_data_, "\x7F" "ELF", 4) == 0) return LoadElf(name, error);
   std::string why;
   if (!CheckWhatLlvmTrusts(file_data_, file_size_, &why)) {
     *error = Fail(name, "not a PE image: " + why);

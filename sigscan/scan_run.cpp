@@ -87,7 +87,7 @@ int RunScan(const ScanRequest& request, std::FILE* report, std::FILE* messages) 
   std::vector<LoadedSignature> signatures;
   for (const std::string& path : request.signatures) {
     LoadedSignature loaded;
-    if (LoadSignatureFile(path, &loaded, &error)) {
+    if (LoadSignatureFile(path, &loaded, &error) && MadeForImage(*loaded.header, *image, path, &error)) {
       signatures.push_back(std::move(loaded));
     } else {
       Say(messages, "warning: " + error + "; skipped");
@@ -131,7 +131,7 @@ int RunScan(const ScanRequest& request, std::FILE* report, std::FILE* messages) 
 
   if (!request.symbols_out.empty()) {
     size_t skipped = 0;
-    if (!WriteSymbols(*image, request.image, result.functions, FindObjcopy(image->machine(), request.objcopy),
+    if (!WriteSymbols(*image, request.image, result.functions, FindObjcopy(*image, request.objcopy),
                       request.symbols_out, &skipped, &error)) {
       Say(messages, error);
       return 1;

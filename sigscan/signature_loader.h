@@ -5,6 +5,7 @@
 #include <string>
 
 #include "sigfile/loadsig.h"
+#include "sigscan/pe_image.h"
 
 namespace zav::scan {
 
@@ -25,5 +26,10 @@ struct LoadedSignature {
 // the 80x86 family. Not thread-safe: the reader and its message hook are
 // process-wide.
 bool LoadSignatureFile(const std::string& path, LoadedSignature* loaded, std::string* error);
+
+// Whether the signature file `header` (loaded from `path`) is made for the
+// kind of file `image` is: its file types name PE or ELF, as the image is, or
+// name no type at all. Otherwise false with a message naming the file.
+bool MadeForImage(const SigHeader& header, const PeImage& image, const std::string& path, std::string* error);
 
 }  // namespace zav::scan
