@@ -9,12 +9,14 @@ using zav::scan::StartChoice;
 const char kUsageText[] =
     "Usage: sigscan [options] IMAGE SIG...\n"
     "Names the library functions of a Windows executable or DLL (PE32 i386 or\n"
-    "PE32+ x86-64) with signature files.\n"
+    "PE32+ x86-64) or of a Linux executable (ELF i386 or x86-64, static or\n"
+    "static-PIE) with signature files.\n"
     "\n"
     "Starts:\n"
     "  (default)            entry point, exports, TLS callbacks, x86-64 unwind data,\n"
-    "                       relocated pointers into code, and the direct call targets\n"
-    "                       found by following the code from them\n"
+    "                       relocated pointers into code (ELF: .eh_frame FDEs,\n"
+    "                       symbols, init/fini arrays, ifunc resolvers), and the\n"
+    "                       direct call targets found by following the code\n"
     "  --starts FILE        the starts in FILE, one hexadecimal address per line\n"
     "  --every-offset       every byte of the code sections\n"
     "  --list-starts FILE   write the starts used to FILE\n"
@@ -25,8 +27,9 @@ const char kUsageText[] =
     "Output (standard output):\n"
     "  --json | --csv       instead of the text table\n"
     "  --demangle           add the decoded names\n"
-    "  --symbols OUT        write a copy of IMAGE with the names as COFF symbols\n"
-    "  --objcopy PATH       the objcopy that --symbols runs (default: mingw-w64's)\n"
+    "  --symbols OUT        write a copy of IMAGE with the names as symbols\n"
+    "  --objcopy PATH       the objcopy that --symbols runs (default: mingw-w64's\n"
+    "                       for PE, objcopy for ELF)\n"
     "  --help, --version\n";
 
 namespace {
