@@ -81,7 +81,8 @@ if [[ -z "$min_length" ]]; then
 fi
 
 # Only what an earlier run wrote goes: --out may name a folder that holds more.
-rm -rf "$out/results" "$out/linux-results" "$out/linux" "${arches[@]/#/$out/}"
+[[ $platform != linux ]] && rm -rf "$out/results" "${arches[@]/#/$out/}"
+[[ $platform != windows ]] && rm -rf "$out/linux-results" "$out/linux"
 mkdir -p "$out/results" "$out/linux-results"
 timings="$out/timings.tsv"
 : >"$timings"
