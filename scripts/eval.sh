@@ -176,6 +176,7 @@ for config in "${linux_configs[@]}"; do
     # glibc's x86-64 libm.a is a linker script naming the archive (and libmvec).
     if head -c 64 "$archive" 2>/dev/null | grep -q 'GNU ld script'; then
       archive=$(sed -n 's/.*GROUP *( *\([^ )]*\).*/\1/p' "$archive")
+      library=$(basename "$archive" .a)  # as the linker map names it
     fi
     [[ -f "$archive" ]] || { echo "eval.sh: $library.a for $label not found" >&2; exit 1; }
     timed sigbuild "$label" "$tools/sigbuild" --min-length "$min_length" --name "$library ($label)" \
