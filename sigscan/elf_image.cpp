@@ -139,16 +139,7 @@ bool PeImage::LoadElf(const std::string& name, std::string* error) {
                          : ReadLayout<llvm::object::ELF32LE>(bytes, name, &image_base_, &entry, &sections_, error);
   if (!read) return false;
   entry_rva_ = entry >= image_base_ && entry - image_base_ <= UINT32_MAX ? uint32_t(entry - image_base_) : 0;
-  std::sort(sections_.begin(), sections_.end(),
-            [](const ImageSection& a, const ImageSection& b) { return a.rva < b.rva; });
-  for (size_t i = 1; i < sections_.size(); ++i) {
-    const ImageSection& before = sections_[i - 1];
-    if (uint64_t(before.rva) + before.virtual_size > sections_[i].rva) {
-      *error = Fail(name, before.name + " and " + sections_[i].name + " overlap");
-      return false;
-    }
-  }
-  return true;
+  return SortSections(name, error);
 }
 
 }  // namespace zav::scan

@@ -199,6 +199,10 @@ bool PeImage::Load(const std::string& name, std::string* error) {
     }
     sections_.push_back(section);
   }
+  return SortSections(name, error);
+}
+
+bool PeImage::SortSections(const std::string& name, std::string* error) {
   std::sort(sections_.begin(), sections_.end(),
             [](const ImageSection& a, const ImageSection& b) { return a.rva < b.rva; });
   for (size_t i = 1; i < sections_.size(); ++i) {

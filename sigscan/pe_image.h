@@ -96,6 +96,9 @@ class PeImage {
   // machines, damaged headers, sections or segments whose bytes lie outside
   // the file, that overlap or lie more than 4 GiB above the lowest segment.
   bool LoadElf(const std::string& name, std::string* error);
+  // Orders the sections by address; false with a message naming the file
+  // when two of them overlap.
+  bool SortSections(const std::string& name, std::string* error);
 
   struct FreeBytes {
     void operator()(uint8_t* bytes) const;

@@ -64,22 +64,14 @@ std::map<uint64_t, std::string> Named(const std::string& report) {
 }
 
 // An ELF file stripped of its section headers, as sstrip leaves it.
-std::string WithoutSectionHeaders(std::string bytes, bool wide) {
-  if (wide) {
-    llvm::object::ELF64LE::Ehdr header;
-    std::memcpy(&header, bytes.data(), sizeof header);
-    header.e_shoff = 0;
-    header.e_shnum = 0;
-    header.e_shstrndx = 0;
-    std::memcpy(&bytes[0], &header, sizeof header);
-  } else {
-    llvm::object::ELF32LE::Ehdr header;
-    std::memcpy(&header, bytes.data(), sizeof header);
-    header.e_shoff = 0;
-    header.e_shnum = 0;
-    header.e_shstrndx = 0;
-    std::memcpy(&bytes[0], &header, sizeof header);
-  }
+template <class ELFT>
+std::string WithoutSectionHeaders(std::string bytes) {
+  typename ELFT::Ehdr header;
+  std::memcpy(&header, bytes.data(), sizeof header);
+  header.e_shoff = 0;
+  header.e_shnum = 0;
+  header.e_shstrndx = 0;
+  std::memcpy(&bytes[0], &header, sizeof header);
   return bytes;
 }
 
@@ -111,7 +103,10 @@ class ElfScan : public ::testing::Test {
       // Static links leave out .eh_frame_hdr unless asked for it.
       const std::string indexed = folder_->file(tag + "-indexed");
       Build({ZAV_GCC, arch, "-O2", "-static", "-Wl,--eh-frame-hdr", main, p.library, "-o", indexed});
-      p.headerless = folder_->write(tag + "-headerless", WithoutSectionHeaders(read_file(indexed), tag == "m64"));
+      const std::string bytes = read_file(indexed);
+      p.headerless = folder_->write(tag + "-headerless", tag == "m64"
+                                                             ? WithoutSectionHeaders<llvm::object::ELF64LE>(bytes)
+                                                             : WithoutSectionHeaders<llvm::object::ELF32LE>(bytes));
       p.signature = folder_->file(tag + "-lib.sig");
       Build({ZAV_SIGBUILD_PATH, "-o", p.signature, p.library});
       programs_[tag] = p;
