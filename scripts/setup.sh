@@ -11,7 +11,8 @@ native=(g++ cmake make zlib1g-dev llvm-14-dev libzydis-dev lowdown)
 all=("${native[@]}" libgtest-dev libgmock-dev libbenchmark-dev
      g++-mingw-w64-i686-win32 g++-mingw-w64-x86-64-win32 libz-mingw-w64-dev
      wine64 xvfb xauth fonts-wine clang llvm libclang-rt-14-dev
-     dpkg-dev pkg-config man-db groff-base)
+     dpkg-dev pkg-config man-db groff-base
+     gcc-multilib g++-multilib lib32z1-dev musl-tools)
 eval=("${all[@]}" gnuplot-nox)
 
 case "${1:-all}" in

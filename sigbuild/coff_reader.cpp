@@ -3,6 +3,7 @@
 #include <llvm/Object/Archive.h>
 #include <llvm/Object/COFF.h>
 #include <llvm/Object/COFFImportFile.h>
+#include <llvm/Object/ELFObjectFile.h>
 #include <llvm/Support/MemoryBuffer.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "sigbuild/elf_reader.h"
 #include "sigbuild/module_cutter.h"
 #include "sigbuild/relocation_width.h"
 #include "sigbuild/section_function_name.h"
@@ -79,6 +81,7 @@ class ObjectReader {
     }
     code_.sections.clear();
     code_.section_names.clear();
+    code_.format = ObjectFormat::kCoff;
     scratch_.number_of_slot.clear();
     scratch_.target_known.clear();
     scratch_.section_targets.clear();
@@ -297,9 +300,9 @@ class ObjectReader {
 bool read_archive(const Archive& archive, const std::string& file, const ObjectVisitor& visit, ReadScratch& scratch,
                   std::string* error);
 
-// An input file or an archive member: a COFF object is read, an archive
-// (only as an input file) read member by member, a short import member passed
-// over, anything else refused.
+// An input file or an archive member: a COFF or ELF object is read, an
+// archive (only as an input file) read member by member, a short import
+// member passed over, anything else refused.
 bool read_binary(llvm::MemoryBufferRef buffer, const std::string& source, bool is_member, const ObjectVisitor& visit,
                  ReadScratch& scratch, std::string* error) {
   llvm::Expected<std::unique_ptr<llvm::object::Binary>> binary = llvm::object::createBinary(buffer);
@@ -307,8 +310,12 @@ bool read_binary(llvm::MemoryBufferRef buffer, const std::string& source, bool i
   if (const auto* archive = llvm::dyn_cast<Archive>(binary->get()); archive != nullptr && !is_member)
     return read_archive(*archive, source, visit, scratch, error);
   if (llvm::isa<llvm::object::COFFImportFile>(binary->get())) return true;
+  if (const auto* elf = llvm::dyn_cast<llvm::object::ELFObjectFileBase>(binary->get())) {
+    if (!read_elf_object(*elf, source, &scratch.code, error)) return false;
+    return visit(scratch.code, error);
+  }
   const auto* object = llvm::dyn_cast<COFFObjectFile>(binary->get());
-  if (object == nullptr) return fail(error, source, "not a COFF object");
+  if (object == nullptr) return fail(error, source, "not a COFF or ELF object");
   scratch.code.source = source;
   if (!ObjectReader(*object, scratch, error).read()) return false;
   return visit(scratch.code, error);
@@ -316,6 +323,9 @@ bool read_binary(llvm::MemoryBufferRef buffer, const std::string& source, bool i
 
 bool read_archive(const Archive& archive, const std::string& file, const ObjectVisitor& visit, ReadScratch& scratch,
                   std::string* error) {
+  // A thin archive holds only the paths of its members' files.
+  if (archive.isThin())
+    return fail(error, file, "a thin archive, whose members lie in other files; sigbuild reads archives that hold them");
   llvm::Error iteration = llvm::Error::success();
   bool ok = true;
   for (const Archive::Child& child : archive.children(iteration)) {

@@ -1,6 +1,6 @@
 // Reading the inputs of sigbuild with LLVM's Object library: COFF objects and
 // archives of them (GNU ar as mingw-w64 writes them, and Microsoft-style .lib
-// archives). LLVM owns the formats; this reader only copies out what the
+// archives), and ELF objects and GNU archives of them (elf_reader.h). LLVM owns the formats; this reader only copies out what the
 // extraction needs (object_code.h) and checks that every symbol and relocation
 // of a code section lies inside it.
 #pragma once
@@ -40,11 +40,12 @@ std::unique_ptr<MappedInput> map_input(const std::string& path, std::string* err
 // visitor's message.
 using ObjectVisitor = std::function<bool(const ObjectCode& object, std::string* error)>;
 
-// Reads the input `bytes`, named `name` in messages: one COFF object, or an
-// archive whose members are COFF objects (short import members, which hold no
-// code, are passed over). Returns false at the first fault, with one message
+// Reads the input `bytes`, named `name` in messages: one COFF or ELF object,
+// or an archive whose members are such objects (short import members, which
+// hold no code, are passed over; a thin archive is refused). Returns false at the first fault, with one message
 // in `error` that names the file, the member if there is one, and the reason:
-// not an object or archive, a damaged archive or object, an object for a
+// not an object or archive, a thin archive, a damaged archive or object
+// (for ELF, each fault read_elf_object names), an object for a
 // machine other than i386 and x86-64, a symbol or relocation table outside
 // the object, a symbol or relocation outside its section or referring past
 // the tables. Never throws; reads only inside `bytes`.

@@ -1,4 +1,4 @@
-// What sigbuild takes from one COFF object: its machine and, for every code
+// What sigbuild takes from one COFF or ELF object: its machine and, for every code
 // section, the bytes, the symbols defined in it and its relocations. The
 // reader (coff_reader.h) fills these records from LLVM's Object library; the
 // extraction policy (module_cutter.h) works on them alone, so that it is
@@ -15,10 +15,18 @@
 #include <string_view>
 #include <vector>
 
-// The two machines sigbuild reads (the COFF header's machine field).
+// The two machines sigbuild reads (the COFF header's machine field; an ELF
+// object's EM_386 and EM_X86_64 are read as the same two).
 enum class Machine : uint16_t {
   kI386 = 0x014C,
   kX86_64 = 0x8664,
+};
+
+// The object file formats sigbuild reads; one signature file is made from
+// one of them.
+enum class ObjectFormat : uint8_t {
+  kCoff,
+  kElf,
 };
 
 // A symbol defined in a code section (never a section's own symbol or a file
@@ -26,8 +34,8 @@ enum class Machine : uint16_t {
 struct CodeSymbol {
   uint32_t offset = 0;    // from the start of its section; at most the section's size
   std::string_view name;  // as the object holds it, leading underscore included
-  bool external = false;  // visible to other objects (storage class EXTERNAL)
-  bool function = false;  // typed as a function (complex type FUNCTION)
+  bool external = false;  // visible to other objects (storage class EXTERNAL; ELF binding GLOBAL or WEAK)
+  bool function = false;  // typed as a function (complex type FUNCTION; ELF STT_FUNC or STT_GNU_IFUNC)
 };
 
 // A relocation of a code section. Its field lies wholly inside the section.
@@ -46,6 +54,7 @@ struct CodeSection {
 
 struct ObjectCode {
   std::string source;  // "file" or "archive(member)", for messages
+  ObjectFormat format = ObjectFormat::kCoff;
   Machine machine = Machine::kI386;
   std::vector<CodeSection> sections;  // the code sections, in section-table order
   // Names of functions that only their section names (section_function_name.h),

@@ -12,12 +12,15 @@ namespace {
 
 constexpr size_t kLibraryNameMax = 255;
 constexpr uint32_t kFileTypePe = 0x00000800;
+constexpr uint32_t kFileTypeElf = 0x00040000;
 constexpr uint16_t kOsWin = 0x0002;
+constexpr uint16_t kOsUnix = 0x0010;
 constexpr uint16_t kApp32Bit = 0x0100;  // the format has no word for 64-bit code
 
 constexpr size_t kInputBytesPerModule = 1024;
 
 const char* machine_words(Machine machine) { return machine == Machine::kI386 ? "i386" : "x86-64"; }
+const char* format_words(ObjectFormat format) { return format == ObjectFormat::kCoff ? "a COFF object" : "an ELF object"; }
 
 class Builder {
  public:
@@ -57,7 +60,13 @@ class Builder {
   bool take(const std::string& input, const ObjectCode& object, std::string* error) {
     if (summary_.objects == 0) {
       machine_ = object.machine;
+      format_ = object.format;
       first_source_ = object.source;
+    } else if (object.format != format_) {
+      // A signature file is made for one kind of executable (PE or ELF).
+      *error = object.source + ": " + format_words(object.format) + ", but " + first_source_ + " is " +
+               format_words(format_) + "; one signature file is made from one of them";
+      return false;
     } else if (object.machine != machine_) {
       *error = object.source + ": an object for " + machine_words(object.machine) + ", but " + first_source_ +
                " is for " + machine_words(machine_);
@@ -128,8 +137,9 @@ class Builder {
 
   bool write() {
     DraftHeader header;
-    header.file_types = kFileTypePe;
-    header.os_types = kOsWin;
+    const bool elf = format_ == ObjectFormat::kElf;
+    header.file_types = elf ? kFileTypeElf : kFileTypePe;
+    header.os_types = elf ? kOsUnix : kOsWin;
     header.app_types = machine_ == Machine::kI386 ? kApp32Bit : 0;
     header.features = options_.compress ? SIG_FEATURE_COMPRESSED : 0;
     header.module_count = static_cast<uint32_t>(modules_.size());
@@ -152,6 +162,7 @@ class Builder {
   BuildSummary& summary_;
   std::string* error_;
   Machine machine_ = Machine::kI386;
+  ObjectFormat format_ = ObjectFormat::kCoff;
   std::string first_source_;
   std::vector<std::unique_ptr<MappedInput>> inputs_;
   std::vector<std::shared_ptr<const std::string>> section_names_;  // what the modules' other names view

@@ -52,7 +52,8 @@ using BuildProgress = std::function<void(const std::string& input, size_t object
 
 // Builds the signature file of `options`. Returns false with one message in
 // `error` (naming the file, and the archive member when there is one) for an
-// input that cannot be read, an object for another machine than the first,
+// input that cannot be read, an object for another machine or of another
+// format (COFF, ELF) than the first,
 // a collision choice that names no module of its group, or inputs with no
 // module to write. Same inputs and options give the same bytes.
 bool build_signature(const BuildOptions& options, const BuildProgress& progress, BuildOutput* output,

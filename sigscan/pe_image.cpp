@@ -146,6 +146,7 @@ bool CheckWhatLlvmTrusts(const uint8_t* bytes, size_t size, std::string* why) {
 }  // namespace
 
 bool PeImage::Load(const std::string& name, std::string* error) {
+  if (file_size_ >= 4 && std::memcmp(file_data_, "\x7F" "ELF", 4) == 0) return LoadElf(name, error);
   std::string why;
   if (!CheckWhatLlvmTrusts(file_data_, file_size_, &why)) {
     *error = Fail(name, "not a PE image: " + why);
@@ -209,6 +210,10 @@ bool PeImage::Load(const std::string& name, std::string* error) {
     }
     sections_.push_back(section);
   }
+  return SortSections(name, error);
+}
+
+bool PeImage::SortSections(const std::string& name, std::string* error) {
   std::sort(sections_.begin(), sections_.end(),
             [](const ImageSection& a, const ImageSection& b) { return a.rva < b.rva; });
   for (size_t i = 1; i < sections_.size(); ++i) {

@@ -2,6 +2,10 @@
 // reads it: its sections laid out by relative virtual address, and the bytes of
 // the file behind them. LLVM's Object library parses the headers; this class
 // keeps what the scan needs and checks every address against the file.
+//
+// A Linux executable (ELF, elf_image.cpp) is read into the same shape: its
+// allocated sections, or its loadable segments where the section headers are
+// stripped, by address relative to its lowest loadable segment.
 #pragma once
 
 #include <cstddef>
@@ -19,6 +23,8 @@ class COFFObjectFile;
 namespace zav::scan {
 
 enum class Machine { kI386, kX8664 };
+
+enum class ImageFormat { kPe, kElf };
 
 // "i386" or "x86_64".
 const char* MachineName(Machine machine);
@@ -42,8 +48,9 @@ struct ByteSpan {
 
 class PeImage {
  public:
-  // Reads and checks the image at `path`. On failure returns null and sets
-  // `error` to a message that names the file and the reason: not a PE image,
+  // Reads and checks the image at `path`, PE or ELF (by its first bytes). On
+  // failure returns null and sets `error` to a message that names the file
+  // and the reason (for ELF, those of LoadElf): not a PE image,
   // a processor other than i386 and x86-64, truncated headers, sections whose
   // bytes lie outside the file, whose addresses overflow or overlap.
   static std::unique_ptr<PeImage> Open(const std::string& path, std::string* error);
@@ -53,12 +60,14 @@ class PeImage {
                                             std::string* error);
   ~PeImage();
 
+  ImageFormat format() const { return format_; }
   Machine machine() const { return machine_; }
   uint64_t image_base() const { return image_base_; }
   uint32_t entry_rva() const { return entry_rva_; }  // 0 when the image has no entry point
   const std::vector<ImageSection>& sections() const { return sections_; }  // by rising address
   const uint8_t* file_data() const { return file_data_; }
   size_t file_size() const { return file_size_; }
+  // Of a PE image only.
   const llvm::object::COFFObjectFile& object() const { return *object_; }
 
   // The section that holds `rva` in memory, or null.
@@ -82,6 +91,14 @@ class PeImage {
   bool Allocate(size_t size);
   // Checks and parses the bytes in the buffer.
   bool Load(const std::string& name, std::string* error);
+  // The same for an ELF executable (elf_image.cpp): ET_EXEC or ET_DYN,
+  // 32-bit i386 or 64-bit x86-64, little-endian. Refused: other kinds and
+  // machines, damaged headers, sections or segments whose bytes lie outside
+  // the file, that overlap or lie more than 4 GiB above the lowest segment.
+  bool LoadElf(const std::string& name, std::string* error);
+  // Orders the sections by address; false with a message naming the file
+  // when two of them overlap.
+  bool SortSections(const std::string& name, std::string* error);
 
   struct FreeBytes {
     void operator()(uint8_t* bytes) const;
@@ -91,6 +108,7 @@ class PeImage {
   std::unique_ptr<llvm::object::COFFObjectFile> object_;
   const uint8_t* file_data_ = nullptr;
   size_t file_size_ = 0;
+  ImageFormat format_ = ImageFormat::kPe;
   Machine machine_ = Machine::kI386;
   uint64_t image_base_ = 0;
   uint32_t entry_rva_ = 0;

@@ -64,8 +64,16 @@ int RunScan(const ScanRequest& request, std::FILE* report, std::FILE* messages) 
   }
 
   std::vector<std::string> skipped;
-  std::vector<LoadedSignature> signatures = LoadSignatureFiles(request.signatures, &skipped);
+  std::vector<LoadedSignature> loaded = LoadSignatureFiles(request.signatures, &skipped);
   for (const std::string& reason : skipped) Say(messages, "warning: " + reason + "; skipped");
+  std::vector<LoadedSignature> signatures;
+  for (size_t k = 0; k < loaded.size(); ++k) {
+    if (MadeForImage(*loaded[k].header, *image, loaded[k].path, &error)) {
+      signatures.push_back(std::move(loaded[k]));
+    } else {
+      Say(messages, "warning: " + error + "; skipped");
+    }
+  }
   if (signatures.empty()) {
     Say(messages, "no signature file could be loaded");
     return 1;
@@ -103,7 +111,7 @@ int RunScan(const ScanRequest& request, std::FILE* report, std::FILE* messages) 
 
   if (!request.symbols_out.empty()) {
     size_t skipped = 0;
-    if (!WriteSymbols(*image, request.image, result.functions, FindObjcopy(image->machine(), request.objcopy),
+    if (!WriteSymbols(*image, request.image, result.functions, FindObjcopy(*image, request.objcopy),
                       request.symbols_out, &skipped, &error)) {
       Say(messages, error);
       return 1;

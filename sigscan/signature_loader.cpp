@@ -86,4 +86,13 @@ std::vector<LoadedSignature> LoadSignatureFiles(const std::vector<std::string>& 
   return signatures;
 }
 
+bool MadeForImage(const SigHeader& header, const PeImage& image, const std::string& path, std::string* error) {
+  // The file type words of the header (bit 11 PE, bit 18 ELF).
+  constexpr uint32_t kPe = 0x00000800, kElf = 0x00040000;
+  const bool elf = image.format() == ImageFormat::kElf;
+  if (header.file_types == 0 || (header.file_types & (elf ? kElf : kPe)) != 0) return true;
+  *error = path + ": made for other file types than " + (elf ? "ELF" : "PE") + " images";
+  return false;
+}
+
 }  // namespace zav::scan

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "sigfile/loadsig.h"
+#include "sigscan/pe_image.h"
 
 namespace zav::scan {
 
@@ -31,5 +32,10 @@ bool LoadSignatureFile(const std::string& path, LoadedSignature* loaded, std::st
 // why another does not is added to `skipped`.
 std::vector<LoadedSignature> LoadSignatureFiles(const std::vector<std::string>& paths,
                                                 std::vector<std::string>* skipped);
+
+// Whether the signature file `header` (loaded from `path`) is made for the
+// kind of file `image` is: its file types name PE or ELF, as the image is, or
+// name no type at all. Otherwise false with a message naming the file.
+bool MadeForImage(const SigHeader& header, const PeImage& image, const std::string& path, std::string* error);
 
 }  // namespace zav::scan

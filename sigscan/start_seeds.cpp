@@ -9,6 +9,7 @@
 #include <llvm/Object/COFF.h>
 #include <llvm/Support/Win64EH.h>
 
+#include "sigscan/elf_seeds.h"
 #include "sigscan/unreadable_place.h"
 
 namespace zav::scan {
@@ -30,6 +31,8 @@ class SeedCollector {
 
   bool Collect(std::string* error) {
     if (image_.entry_rva() != 0) AddCertain(image_.entry_rva());
+    if (image_.format() == ImageFormat::kElf)
+      return UnwindFrames(error) && CollectElfSeeds(image_, name_, &seeds_, error);
     return Exports(error) && TlsCallbacks(error) && ExceptionTable(error) && UnwindFrames(error) &&
            Relocations(error);
   }
@@ -122,8 +125,8 @@ class SeedCollector {
               [](const StartSeeds::Extent& a, const StartSeeds::Extent& b) { return a.begin < b.begin; });
   }
 
-  // i686 (and any image that keeps one): the DWARF unwind table in a section
-  // named .eh_frame. Each FDE covers the code of one function from its start.
+  // i686 and ELF images (and any image that keeps one): the DWARF unwind
+  // table in a section named .eh_frame. Each FDE covers the code of one function from its start.
   // LLVM's parser keeps its reads inside the section's bytes; on a damaged
   // table it stops with an error, which names the file.
   bool UnwindFrames(std::string* error) {

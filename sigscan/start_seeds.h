@@ -1,6 +1,7 @@
 // Where procedures start by the image's own account: the entry point, the
 // exports, the TLS callbacks, the exception directory of x86-64 images, the
-// FDEs of an .eh_frame unwind table (i686 images), and the base relocations whose pointers lead into code. The traversal
+// FDEs of an .eh_frame unwind table (i686 images), and the base relocations whose pointers lead into code; for an
+// ELF image the entry point, the FDEs and what elf_seeds.h lists. The traversal
 // (start_finder.h) goes on from these.
 #pragma once
 

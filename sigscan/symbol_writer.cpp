@@ -30,8 +30,10 @@ std::string ResponseWord(const std::string& word) {
 
 }  // namespace
 
-std::string FindObjcopy(Machine machine, const std::string& configured) {
+std::string FindObjcopy(const PeImage& image, const std::string& configured) {
   if (!configured.empty()) return configured;
+  if (image.format() == ImageFormat::kElf) return OnPath("objcopy");
+  const Machine machine = image.machine();
   const char* own = machine == Machine::kI386 ? "i686-w64-mingw32-objcopy" : "x86_64-w64-mingw32-objcopy";
   const char* other = machine == Machine::kI386 ? "x86_64-w64-mingw32-objcopy" : "i686-w64-mingw32-objcopy";
   std::string found = OnPath(own);
@@ -41,7 +43,8 @@ std::string FindObjcopy(Machine machine, const std::string& configured) {
 bool WriteSymbols(const PeImage& image, const std::string& image_path, const std::vector<NamedAddress>& names,
                   const std::string& objcopy, const std::string& out_path, size_t* skipped, std::string* error) {
   if (objcopy.empty()) {
-    *error = "no objcopy of mingw-w64 found on PATH (--objcopy names one)";
+    *error = image.format() == ImageFormat::kElf ? "no objcopy found on PATH (--objcopy names one)"
+                                                 : "no objcopy of mingw-w64 found on PATH (--objcopy names one)";
     return false;
   }
   *skipped = 0;

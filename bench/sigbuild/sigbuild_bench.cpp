@@ -1,12 +1,15 @@
-// sigbuild on x86-64 libstdc++.a against the floor of any tool that reads the
-// same archive with LLVM and writes the same compressed file: every member
+// sigbuild on a large x86-64 library against the floor of any tool that reads
+// the same archive with LLVM and writes the same compressed file: every member
 // opened as an object, every byte of every section, every symbol's name and
 // every relocation with its target's name, plus zlib's deflate, at the level
 // sigbuild uses, of the uncompressed file that sigbuild makes of the library.
-// Prints the ratio of the two (target: at most 1.5).
+// Prints the ratio of the two against its target. Built twice: on mingw-w64's
+// libstdc++.a (COFF) and on glibc's libc.a (ELF), the library named by
+// ZAV_BENCH_LIBRARY, with the target ZAV_BENCH_TARGET.
 #include <benchmark/benchmark.h>
 #include <llvm/Object/Archive.h>
 #include <llvm/Object/COFF.h>
+#include <llvm/Object/ELFObjectFile.h>
 #include <llvm/Support/MemoryBuffer.h>
 
 #include <cstdio>
@@ -19,7 +22,7 @@
 
 namespace {
 
-const char kLibrary[] = "/usr/lib/gcc/x86_64-w64-mingw32/12-win32/libstdc++.a";
+const char kLibrary[] = ZAV_BENCH_LIBRARY;
 
 template <typename T>
 T must(llvm::Expected<T> value) {
@@ -49,6 +52,21 @@ size_t read_object(const llvm::object::COFFObjectFile& object) {
   return touched;
 }
 
+// An ELF object through LLVM's generic interface, which its ELF reader serves
+// directly.
+size_t read_elf_object(const llvm::object::ELFObjectFileBase& object) {
+  size_t touched = 0;
+  for (const llvm::object::SectionRef& section : object.sections()) {
+    for (char byte : must(section.getContents())) touched += static_cast<uint8_t>(byte);
+    for (const llvm::object::RelocationRef& relocation : section.relocations()) {
+      llvm::object::symbol_iterator target = relocation.getSymbol();
+      if (target != object.symbol_end()) touched += must(target->getName()).size();
+    }
+  }
+  for (const llvm::object::SymbolRef& symbol : object.symbols()) touched += must(symbol.getName()).size();
+  return touched;
+}
+
 size_t read_with_llvm_alone() {
   std::unique_ptr<llvm::MemoryBuffer> file =
       std::move(*llvm::MemoryBuffer::getFile(kLibrary, /*IsText=*/false, /*RequiresNullTerminator=*/false));
@@ -59,6 +77,8 @@ size_t read_with_llvm_alone() {
   for (const llvm::object::Archive::Child& child : archive.children(error)) {
     std::unique_ptr<llvm::object::Binary> member = must(llvm::object::createBinary(must(child.getMemoryBufferRef())));
     if (const auto* object = llvm::dyn_cast<llvm::object::COFFObjectFile>(member.get())) touched += read_object(*object);
+    if (const auto* object = llvm::dyn_cast<llvm::object::ELFObjectFileBase>(member.get()))
+      touched += read_elf_object(*object);
   }
   if (error) std::abort();
   return touched;
@@ -127,6 +147,6 @@ BENCHMARK(BM_ReadAndDeflateFloor)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
   if (!zav::bench::InitializeRepeatedAndInterleaved(argc, argv)) return 1;
   zav::bench::RunAndPrintRatio("BM_Sigbuild", "BM_ReadAndDeflateFloor",
-                               "sigbuild / reading with LLVM and deflating its body", "at most 1.5");
+                               "sigbuild / reading with LLVM and deflating its body", ZAV_BENCH_TARGET);
   return 0;
 }

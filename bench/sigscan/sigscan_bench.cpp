@@ -1,7 +1,8 @@
 // sigscan's whole run (image, starts, signature files, strict matching,
 // report) on a large program, against the floor of decoding every instruction
 // of its code sections once with Zydis, both measured in this run; and the
-// peak memory of the sigscan program on the same input.
+// peak memory of the sigscan program on the same input. Built twice: on a
+// large PE program and on a large static ELF program (ZAV_BENCH_IMAGE).
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <sys/wait.h>

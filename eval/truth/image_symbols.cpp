@@ -7,6 +7,8 @@
 #include "llvm/Object/Binary.h"
 #include "llvm/Object/COFF.h"
 
+#include "eval/truth/elf_symbols.h"
+
 namespace zav::eval {
 namespace {
 
@@ -23,6 +25,8 @@ bool is_code(const llvm::object::coff_section& section) {
 llvm::Expected<ImageSymbols> read_image_symbols(const std::string& path) {
   auto binary = llvm::object::createBinary(path);
   if (!binary) return fail(path, llvm::toString(binary.takeError()));
+  if (const auto* elf = llvm::dyn_cast<llvm::object::ELFObjectFileBase>(binary->getBinary()))
+    return read_elf_symbols(*elf, path);
   const auto* coff = llvm::dyn_cast<llvm::object::COFFObjectFile>(binary->getBinary());
   if (coff == nullptr || coff->getDOSHeader() == nullptr) return fail(path, "not a PE image");
   ImageSymbols image;

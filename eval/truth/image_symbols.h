@@ -1,5 +1,6 @@
 // The code symbols of an unstripped PE image: the COFF symbol table that the
-// mingw-w64 linker keeps in the image unless it is told to strip it.
+// mingw-w64 linker keeps in the image unless it is told to strip it; or of an
+// unstripped ELF executable (elf_symbols.h).
 #pragma once
 
 #include <cstdint>
@@ -38,7 +39,8 @@ struct ImageSymbols {
 // code: functions the compiler marked as such, and global labels (hand-written
 // assembly marks none). Section, file and other compiler-made names (".text",
 // ".file", "...") are left out. Fails when the file is no i386 or x86-64 PE
-// image or its symbol table cannot be read; the message names the file.
+// image or ELF executable or its symbol table cannot be read; the message
+// names the file.
 llvm::Expected<ImageSymbols> read_image_symbols(const std::string& path);
 
 }  // namespace zav::eval

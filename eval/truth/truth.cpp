@@ -7,8 +7,11 @@
 namespace zav::eval {
 namespace {
 
+// glibc keeps the functions that free its memory at exit in a code section
+// of their own, __libc_freeres_fn.
 bool is_code_section(const std::string& name) {
-  return name == ".text" || name.rfind(".text$", 0) == 0 || name.rfind(".text.", 0) == 0;
+  return name == ".text" || name.rfind(".text$", 0) == 0 || name.rfind(".text.", 0) == 0 ||
+         name == "__libc_freeres_fn";
 }
 
 // A function whose object kept no symbol for it has one in the image neither;

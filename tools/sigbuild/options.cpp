@@ -7,7 +7,8 @@ namespace {
 const char kUsage[] =
     "Usage: sigbuild [options] -o OUT.sig INPUT...\n"
     "Makes a signature file from COFF objects and static libraries (GNU ar or\n"
-    "Microsoft .lib archives), for i386 or x86-64.\n"
+    "Microsoft .lib archives), or from ELF objects and GNU ar archives of them,\n"
+    "for i386 or x86-64.\n"
     "\n"
     "  -o FILE            the signature file to write\n"
     "  --name TEXT        library name in the header (default: the inputs' names)\n"
