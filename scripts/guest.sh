@@ -106,14 +106,21 @@ for module in "${modules[@]}"; do place "$module"; done
 (cd "$initramfs" && find . | cpio -o -H newc --quiet | gzip -1) >"$work/initrd.img"
 rm -rf "$work/kernel" "$initramfs"
 
-# Making the wine prefix takes the guest almost a minute; once, here, in
-# memory, then copied into the root.
+# Making the wine prefix takes the guest minutes; once, here, in memory, then
+# copied into the root. The first wine command makes it, and may say that it
+# gave up waiting for it while it goes on; the wine server ends when it is done.
 step "making the wine prefix in the guest"
 mkdir -p "$work/prefix"
-(cd "$work/prefix" && ZAV_GUEST_DIR=$work "$repo/scripts/guest-run.sh" --no-build --timeout 900 -- bash -c '
-  export WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-  /usr/lib/wine/wine wineboot --init && /usr/lib/wine/wineserver -w &&
-  tar -C /root -cf prefix.tar .wine') >>"$log" 2>&1 || { tail -n 30 "$log" >&2; echo "guest: the wine prefix could not be made" >&2; exit 1; }
+(cd "$work/prefix" && ZAV_GUEST_DIR=$work "$repo/scripts/guest-run.sh" --no-build --timeout 1800 -- bash -c '
+  export WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" DISPLAY=:7
+  Xvfb :7 -nolisten tcp >/dev/null 2>&1 &
+  /usr/lib/wine/wine wineboot --init
+  /usr/lib/wine/wineserver -w
+  [[ -f /root/.wine/system.reg && -f /root/.wine/drive_c/windows/system32/user32.dll ]] &&
+    tar -C /root -cf prefix.tar .wine
+  status=$?
+  kill %1
+  exit $status') >>"$log" 2>&1 || { tail -n 30 "$log" >&2; echo "guest: the wine prefix could not be made" >&2; exit 1; }
 run tar -C "$root/root" -xf "$work/prefix/prefix.tar"
 rm -rf "$work/prefix"
 

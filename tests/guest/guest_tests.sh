@@ -6,7 +6,7 @@
 # every test with its time.
 # Usage: guest_tests.sh RUNS STATE_DIR
 #   RUNS       lines "run_test NAME env VAR=value... PROGRAM" (made by CMake)
-#   STATE_DIR  a folder for the X server's state
+#   STATE_DIR  a folder of the guest for the X server's state
 set -u
 runs=$1 state=$2
 fixture=$(dirname "$0")/../support/wine_fixture.sh
