@@ -17,7 +17,7 @@ hostname zav-guest
 source "$control/request"   # share, directory
 if [[ -n $share ]]; then
   mkdir -p "$share"
-  mount -t 9p -o trans=virtio,version=9p2000.L,msize=262144,cache=mmap share "$share" ||
+  mount -t 9p -o trans=virtio,version=9p2000.L,msize=262144,cache=loose share "$share" ||
     echo "guest: cannot mount the shared folder at $share" >>"$control/stderr"
 fi
 export HOME=/root USER=root PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin LANG=C.UTF-8

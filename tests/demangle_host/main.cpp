@@ -7,10 +7,10 @@
 // are binary: names and texts are bytes.
 //
 // Wine maps an executable loaded as a library without binding its imports
-// (dravik's code calls the C run time) and without running its start-up
-// code, nor does it apply the executable's base relocations (so this program
-// keeps dravik's preferred base free; see CMakeLists.txt). A program that
-// uses the export binds the imports itself, as this one does; that the
+// (dravik's code calls the C run time), without applying its base
+// relocations when it lands away from its preferred base (as it does in a
+// 32-bit process), and without running its start-up code. A program that
+// uses the export does the first two itself, as this one does; that the
 // export needs none of the start-up code is what the tests show.
 #include <windows.h>
 
@@ -30,13 +30,54 @@ namespace {
 
 using DemangleFunction = decltype(&demangle);
 
+const IMAGE_NT_HEADERS* Headers(HMODULE module) {
+  const BYTE* base = reinterpret_cast<const BYTE*>(module);
+  return reinterpret_cast<const IMAGE_NT_HEADERS*>(base + reinterpret_cast<const IMAGE_DOS_HEADER*>(base)->e_lfanew);
+}
+
+// Applies the base relocations of `module` if it lies away from the base its
+// headers name (a loader that relocates also updates that base).
+void Relocate(HMODULE module) {
+  BYTE* base = reinterpret_cast<BYTE*>(module);
+  const IMAGE_NT_HEADERS* nt = Headers(module);
+  const ULONG_PTR delta = reinterpret_cast<ULONG_PTR>(base) - static_cast<ULONG_PTR>(nt->OptionalHeader.ImageBase);
+  const IMAGE_DATA_DIRECTORY& relocations = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_BASERELOC];
+  if (delta == 0 || relocations.Size == 0) return;
+  const BYTE* at = base + relocations.VirtualAddress;
+  const BYTE* end = at + relocations.Size;
+  while (at + sizeof(IMAGE_BASE_RELOCATION) <= end) {
+    const auto* block = reinterpret_cast<const IMAGE_BASE_RELOCATION*>(at);
+    if (block->SizeOfBlock < sizeof(IMAGE_BASE_RELOCATION)) break;
+    const auto* entries = reinterpret_cast<const WORD*>(block + 1);
+    const size_t count = (block->SizeOfBlock - sizeof(IMAGE_BASE_RELOCATION)) / sizeof(WORD);
+    for (size_t i = 0; i < count; ++i) {
+      const int type = entries[i] >> 12;
+      if (type != IMAGE_REL_BASED_HIGHLOW && type != IMAGE_REL_BASED_DIR64) continue;  // else padding
+      BYTE* target = base + block->VirtualAddress + (entries[i] & 0xFFF);
+      const size_t width = type == IMAGE_REL_BASED_DIR64 ? 8 : 4;
+      DWORD protection = 0;
+      VirtualProtect(target, width, PAGE_READWRITE, &protection);
+      if (width == 8) {
+        *reinterpret_cast<ULONGLONG*>(target) += delta;
+      } else {
+        *reinterpret_cast<DWORD*>(target) += static_cast<DWORD>(delta);
+      }
+      VirtualProtect(target, width, protection, &protection);
+    }
+    at += block->SizeOfBlock;
+  }
+  DWORD protection = 0;
+  auto* image_base = const_cast<decltype(nt->OptionalHeader.ImageBase)*>(&nt->OptionalHeader.ImageBase);
+  VirtualProtect(image_base, sizeof *image_base, PAGE_READWRITE, &protection);
+  *image_base = reinterpret_cast<ULONG_PTR>(base);
+  VirtualProtect(image_base, sizeof *image_base, protection, &protection);
+}
+
 // Binds every import of `module` that the loader left unbound: its slot still
 // holds what the name table holds. False, with the reason, if one is missing.
 bool BindImports(HMODULE module, std::string& error) {
   BYTE* base = reinterpret_cast<BYTE*>(module);
-  const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(
-      base + reinterpret_cast<const IMAGE_DOS_HEADER*>(base)->e_lfanew);
-  const IMAGE_DATA_DIRECTORY& imports = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+  const IMAGE_DATA_DIRECTORY& imports = Headers(module)->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
   if (imports.Size == 0) return true;
   for (auto* dll = reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(base + imports.VirtualAddress); dll->Name != 0;
        ++dll) {
@@ -102,6 +143,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "demangle_host: cannot load %s (error %lu)\n", argv[1], GetLastError());
     return 1;
   }
+  Relocate(dravik);
   std::string error;
   if (!BindImports(dravik, error)) {
     std::fprintf(stderr, "demangle_host: %s: %s\n", argv[1], error.c_str());

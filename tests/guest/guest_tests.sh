@@ -3,7 +3,8 @@
 # listed in RUNS against the shipping i686 build, under 32-bit wine, with the
 # X server, prefix and wine server that the wine64 runs share on the host
 # (wine_fixture.sh). Each test prints only its failures; the summary names
-# every test with its time.
+# every test with its time. A program that crashes ends at once (no crash
+# dialog on the X server), and a test that hangs is stopped after 20 minutes.
 # Usage: guest_tests.sh RUNS STATE_DIR
 #   RUNS       lines "run_test NAME env VAR=value... PROGRAM" (made by CMake)
 #   STATE_DIR  a folder of the guest for the X server's state
@@ -15,6 +16,7 @@ export WINEPREFIX=/root/.wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" 
 
 echo "guest: $(uname -sr), $($wine --version), $(nproc) processors"
 "$fixture" start "$state" "$wineserver" "$wine" || exit 1
+"$wine" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
 DISPLAY=$(cat "$state/display")
 export DISPLAY
 
@@ -22,7 +24,8 @@ failed=0 summary=()
 run_test() {
   local name=$1 started=$SECONDS status=0
   shift
-  "$@" --gtest_brief=1 || status=$?
+  echo "guest: $name"
+  timeout 1200 "$@" --gtest_brief=1 || status=$?
   local line="$name ($((SECONDS - started)) s)"
   if [[ $status -eq 0 ]]; then summary+=("passed  $line"); else summary+=("FAILED  $line, exit code $status"); failed=$((failed + 1)); fi
 }
