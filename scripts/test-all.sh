@@ -15,6 +15,8 @@ for preset in win32 win64 release asan fuzz; do
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset"
 done
+# The guest that runs the i686 build (test guest_win32); built once, then reused.
+scripts/guest.sh
 ctest --preset release
 ctest --preset asan
 ctest --preset fuzz
