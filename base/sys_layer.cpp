@@ -31,6 +31,16 @@ long sys_tell(SysFile* file) { return std::ftell(file); }
 
 void sys_close(SysFile* file) { std::fclose(file); }
 
+#ifdef __MINGW32__
+// mingw-w64's run time: runs the constructors of the image once; the entry
+// calls it before main, and every later call returns at once.
+extern "C" void __main(void);
+
+void sys_ensure_startup() { __main(); }
+#else
+void sys_ensure_startup() {}
+#endif
+
 #ifdef _WIN32
 SysFile* sys_tmpfile() {
   char folder[MAX_PATH + 1];

@@ -44,5 +44,12 @@ void sys_free_block(void* block);
 void* sys_calloc(size_t count, size_t size);
 // Releases memory from sys_alloc or sys_calloc; null is accepted.
 void sys_free(void* pointer);
+// Runs the program's start-up work (the constructors, and with them the
+// registration of the tables that C++ exceptions unwind by) if it has not run.
+// A program that loads dravik.exe as a library to call `demangle` runs none of
+// dravik's start-up code, and on 32-bit Windows an exception thrown inside the
+// demangler would then end the caller's process. Once it has run (as it has in
+// dravik itself) this costs a test; where nothing needs it, it does nothing.
+void sys_ensure_startup();
 // Ends the process with `code`, flushing and closing open streams.
 [[noreturn]] void sys_exit(int code);

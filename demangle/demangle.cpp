@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include "base/sys_layer.h"
 #include "demangle/char_class.h"
 #include "demangle/demangle_state.h"
 #include "demangle/dname.h"
@@ -65,6 +66,8 @@ DName run_decoder(const DetectedScheme& found, int64_t text_room) {
 using namespace zav::demangler;
 
 extern "C" int32_t demangle(char* out, int32_t outsize, char* name, uint32_t flags) {
+  // The caller may have loaded dravik as a library, without its start-up.
+  sys_ensure_startup();
   if (name == nullptr) return DM_ERR_ARGS;
 
   char* rest = name;

@@ -3,7 +3,8 @@
 # that are missing. Safe to run again. Usage: scripts/setup.sh [native|eval]
 #   native: only what the native build needs (compiler, cmake, zlib, LLVM, Zydis,
 #           lowdown for the manual pages)
-#   (none): everything, for all four configurations and every test
+#   (none): everything, for all four configurations and every test (with the
+#           emulator and debootstrap that make the guest for the i686 build)
 #   eval:   everything, and the plotter of the full recognition evaluation
 set -euo pipefail
 
@@ -12,7 +13,8 @@ all=("${native[@]}" libgtest-dev libgmock-dev libbenchmark-dev
      g++-mingw-w64-i686-win32 g++-mingw-w64-x86-64-win32 libz-mingw-w64-dev
      wine64 xvfb xauth fonts-wine clang llvm libclang-rt-14-dev
      dpkg-dev pkg-config man-db groff-base
-     gcc-multilib g++-multilib lib32z1-dev musl-tools)
+     gcc-multilib g++-multilib lib32z1-dev musl-tools
+     qemu-system-x86 debootstrap cpio)
 eval=("${all[@]}" gnuplot-nox)
 
 case "${1:-all}" in

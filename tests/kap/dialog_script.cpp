@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -22,12 +23,13 @@ struct StepContext {
   std::string error;
 };
 
-// Polls `ready` every kPollMs until it holds or `ms` have passed.
+// Polls `ready` every kPollMs until it holds or `ms` (scaled) have passed.
 template <typename Ready>
 bool WaitFor(DWORD ms, Ready ready) {
+  const DWORD limit = ScaledMs(ms);
   for (DWORD start = GetTickCount();; Sleep(kPollMs)) {
     if (ready()) return true;
-    if (GetTickCount() - start >= ms) return ready();
+    if (GetTickCount() - start >= limit) return ready();
   }
 }
 
@@ -292,6 +294,12 @@ const StepKind* FindStep(const std::string& name) {
 }
 
 }  // namespace
+
+DWORD ScaledMs(DWORD ms) {
+  const char* text = std::getenv("ZAV_KAP_WAIT_SCALE");
+  const unsigned long scale = text != nullptr ? std::strtoul(text, nullptr, 10) : 1;
+  return scale > 1 ? ms * static_cast<DWORD>(scale) : ms;
+}
 
 bool DialogScript::AddFile(const std::string& path, std::string& error) {
   std::ifstream in(path);

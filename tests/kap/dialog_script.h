@@ -34,6 +34,11 @@
 #include <string>
 #include <vector>
 
+// `ms` multiplied by ZAV_KAP_WAIT_SCALE (a whole number, default 1): every
+// wait of a script and the watchdog's time. An emulated machine runs the same
+// steps many times slower than the tests' times allow for.
+DWORD ScaledMs(DWORD ms);
+
 class DialogScript {
  public:
   void AddStep(const std::string& step) { steps_.push_back(step); }

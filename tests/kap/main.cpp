@@ -194,7 +194,7 @@ int main(int argc, char** argv) {
     std::fputs(kUsage, stderr);
     return kExitUsage;
   }
-  CloseHandle(CreateThread(nullptr, 0, Watchdog, reinterpret_cast<void*>(uintptr_t{options.timeout_ms}),
+  CloseHandle(CreateThread(nullptr, 0, Watchdog, reinterpret_cast<void*>(uintptr_t{ScaledMs(options.timeout_ms)}),
                            0, nullptr));
   return RunHost(options);
 }

@@ -10,15 +10,22 @@
 namespace zav::test {
 namespace {
 
+// The folder of the Windows build under test, when the environment chooses it.
+const char* ChosenWindowsBuild() {
+  const char* bin = std::getenv("ZAV_WINDOWS_BIN");
+  return bin != nullptr && *bin != '\0' ? bin : nullptr;
+}
+
 // The wine environment and the display of the test run, for every program
 // that a test starts.
 void UseTestEnvironment() {
+  setenv("ZAV_KAP", WindowsProgram("KAP.exe").c_str(), 1);
+  if (ChosenWindowsBuild() != nullptr) return;
   std::istringstream lines(ZAV_WINE_ENV_LINES);
   for (std::string line; std::getline(lines, line);) {
     size_t equals = line.find('=');
     if (equals != std::string::npos) setenv(line.substr(0, equals).c_str(), line.substr(equals + 1).c_str(), 1);
   }
-  setenv("ZAV_KAP", ZAV_KAP_EXE, 1);
   std::string display = read_file(std::string(ZAV_XVFB_STATE_DIR) + "/display");
   while (!display.empty() && (display.back() == '\n' || display.back() == '\r')) display.pop_back();
   setenv("DISPLAY", display.c_str(), 1);
@@ -46,11 +53,9 @@ std::string KapRun::Dump() const {
   return text + "stderr:\n" + err;
 }
 
-std::string WinePath(const std::string& path) {
-  std::string windows = "Z:" + path;
-  for (char& c : windows)
-    if (c == '/') c = '\\';
-  return windows;
+std::string WindowsProgram(const std::string& name) {
+  const char* bin = ChosenWindowsBuild();
+  return std::string(bin != nullptr ? bin : ZAV_WINDOWS_BIN) + "/" + name;
 }
 
 KapSession::KapSession() {
@@ -62,7 +67,7 @@ KapSession::KapSession() {
 void KapSession::MovePlugin(const std::string& folder) {
   std::filesystem::create_directories(folder);
   plugin_ = folder + "/zav_sigs.dll";
-  std::filesystem::copy_file(ZAV_PLUGIN_DLL_PATH, plugin_,
+  std::filesystem::copy_file(WindowsProgram("zav_sigs.dll"), plugin_,
                              std::filesystem::copy_options::overwrite_existing);
 }
 

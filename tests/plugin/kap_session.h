@@ -1,12 +1,19 @@
-// One use of the plug-in in the stand-in host KAP.exe under wine64: a fresh
+// One use of the plug-in in the stand-in host KAP.exe under wine: a fresh
 // folder holding a copy of the plug-in DLL (so its settings file is the test's
 // own) and a temporary folder for the run, and KAP started on them on the
 // test's X display.
+//
+// The Windows build is the x86_64 one under the test run's wine64 and X
+// server, both compiled in. When ZAV_WINDOWS_BIN names a folder, the programs
+// are taken from there instead, and wine, its prefix and the display are
+// those of the environment (ZAV_RUNNER, WINEPREFIX, DISPLAY): so the i686
+// build runs under 32-bit wine in the guest (tests/guest).
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "run_program.h"
 #include "temp_dir.h"
 
 namespace zav::test {
@@ -24,8 +31,9 @@ struct KapRun {
   std::string Dump() const;
 };
 
-// The Windows path under wine of a path of this machine (drive Z: is the root).
-std::string WinePath(const std::string& path);
+// The path of a program or DLL of the Windows build under test ("KAP.exe",
+// "zav_sigs.dll", "dravik.exe").
+std::string WindowsProgram(const std::string& name);
 
 class KapSession {
  public:

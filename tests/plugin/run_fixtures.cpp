@@ -49,7 +49,7 @@ void WriteSettings(const std::string& path, const std::string& dumper, const std
   WriteText(path, "[settings]\r\nini_dravik_path=" + dumper + "\r\nini_zav_signature_path=" + folder + "\r\n");
 }
 
-std::string DumperWinePath() { return WinePath(ZAV_DRAVIK_EXE); }
+std::string DumperWinePath() { return WinePath(WindowsProgram("dravik.exe")); }
 
 std::string WriteAnalysedScene(const std::string& folder, const AnalysedScene& scene, const std::string& hold) {
   std::string file = folder + "/analysed.bin";

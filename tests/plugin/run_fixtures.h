@@ -24,7 +24,7 @@ std::string PackSignature(const std::string& folder, const SigSpec& spec);
 // Writes a settings file with the two keys (values as given, unexpanded).
 void WriteSettings(const std::string& path, const std::string& dumper, const std::string& folder);
 
-// The path of dravik.exe of the x86_64 build, as wine sees it.
+// The path of dravik.exe of the Windows build under test, as wine sees it.
 std::string DumperWinePath();
 
 struct AnalysedProcedure {

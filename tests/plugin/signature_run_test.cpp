@@ -300,8 +300,8 @@ TEST_F(SignatureRun, NamesDeeplyNestedTreesRight) {
 TEST_F(SignatureRun, RunsTheDumperWhosePathHoldsBlanks) {
   std::string tools = session_.dir().file("my tools");
   std::filesystem::create_directories(tools);
-  std::filesystem::copy_file(ZAV_DRAVIK_EXE, tools + "/dravik.exe");
-  std::filesystem::copy_file(ZAV_KAP_EXE, session_.dir().file("my.exe"));
+  std::filesystem::copy_file(WindowsProgram("dravik.exe"), tools + "/dravik.exe");
+  std::filesystem::copy_file(WindowsProgram("KAP.exe"), session_.dir().file("my.exe"));
   KapRun run = Run({"select-files b.sig", "text 107 " + WinePath(tools + "/dravik.exe"), "click 101",
                     "wait-log 60000 all selected signatures applied"});
   ASSERT_EQ(run.exit_code, 0) << run.Dump();

@@ -123,6 +123,13 @@ std::string ProgramUnderTest::text(const std::string& lf_text) const {
   return is_windows() ? to_crlf(lf_text) : lf_text;
 }
 
+std::string WinePath(const std::string& path) {
+  std::string windows = "Z:" + path;
+  for (char& c : windows)
+    if (c == '/') c = '\\';
+  return windows;
+}
+
 std::string to_crlf(const std::string& lf_text) {
   std::string out;
   out.reserve(lf_text.size() + lf_text.size() / 16);

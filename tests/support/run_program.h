@@ -37,6 +37,9 @@ class ProgramUnderTest {
   std::string runner_;
 };
 
+// The Windows path under wine of a path of this machine (drive Z: is the root).
+std::string WinePath(const std::string& path);
+
 // Converts every LF into CR LF.
 std::string to_crlf(const std::string& lf_text);
 
