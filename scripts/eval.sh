@@ -226,8 +226,12 @@ if [[ ${#linux_programs[@]} -gt 0 ]]; then
   "$tools/sigeval" report --timings "$timings" --json "$out/linux-summary.json" \
     "$out"/linux-results/*.json | tee "$out/linux-summary.txt"
   # The targets hold for the C programs, per architecture and C library.
+  # (The short run builds no musl program: a pattern that matches nothing goes.)
   if [[ ${#floor[@]} -eq 2 ]]; then
-    "$tools/sigeval" report --require strict "${floor[@]}" "$out"/linux-results/{glibc,musl}*.json >/dev/null ||
+    shopt -s nullglob
+    c_results=("$out"/linux-results/{glibc,musl}*.json)
+    shopt -u nullglob
+    "$tools/sigeval" report --require strict "${floor[@]}" "${c_results[@]}" >/dev/null ||
       { echo "eval.sh: the Linux C programs miss the floor" >&2; status=1; }
   fi
 fi
